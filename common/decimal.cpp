@@ -1,0 +1,146 @@
+#include "decimal.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// 1 - c x 10^16, c the single with bits 24668000: the part of a unit beyond
+// the 16th digit from which the digit string is raised by one. Exact.
+constexpr char round_up_from[] = "50018279848418245592256425879895687103271484375";
+constexpr int round_up_length = sizeof round_up_from - 1;
+
+// A non-negative integer in base 10^9, least significant limb first; large
+// enough for a 24-bit significand times 5^149 (about 10^112).
+struct big_integer {
+    static constexpr std::uint32_t base = 1000000000u;
+    std::uint32_t limb[14];
+    int size;
+
+    void multiply(std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (int i = 0; i < size; ++i) {
+            const std::uint64_t t = std::uint64_t{limb[i]} * factor + carry;
+            limb[i] = static_cast<std::uint32_t>(t % base);
+            carry = t / base;
+        }
+        while (carry != 0) {
+            limb[size++] = static_cast<std::uint32_t>(carry % base);
+            carry /= base;
+        }
+    }
+
+    // Writes the decimal digits without leading zeros; returns their number.
+    int digits(char* out) const {
+        int n = 0;
+        char group[10];
+        for (int i = size - 1; i >= 0; --i) {
+            std::uint32_t v = limb[i];
+            for (int j = 8; j >= 0; --j) {
+                group[j] = static_cast<char>('0' + v % 10);
+                v /= 10;
+            }
+            int from = 0;
+            if (i == size - 1)
+                while (from < 8 && group[from] == '0')
+                    ++from;
+            std::memcpy(out + n, group + from, static_cast<std::size_t>(9 - from));
+            n += 9 - from;
+        }
+        return n;
+    }
+};
+
+// Whether the digits r[0..length) after the point are at least round_up_from.
+bool remainder_rounds_up(const char* r, int length) {
+    const int n = length > round_up_length ? length : round_up_length;
+    for (int i = 0; i < n; ++i) {
+        const char have = i < length ? r[i] : '0';
+        const char need = i < round_up_length ? round_up_from[i] : '0';
+        if (have != need)
+            return have > need;
+    }
+    return true;
+}
+
+// Adds one unit to the last of `count` digits; true when the carry ran
+// through all of them (the digits are then all zeros).
+bool add_unit(char* digit, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        if (digit[i] != '9') {
+            ++digit[i];
+            return false;
+        }
+        digit[i] = '0';
+    }
+    return true;
+}
+
+void drop_trailing_zeros(decimal_digits& d) {
+    while (d.count > 0 && d.digit[d.count - 1] == '0')
+        --d.count;
+}
+
+}  // namespace
+
+decimal_digits decimal16(float x) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    decimal_digits d{};
+    if ((bits & 0x7FFFFFFFu) == 0) {
+        d.digit[0] = '0';
+        d.count = 1;
+        return d;
+    }
+    // |x| = m x 2^q exactly, m odd.
+    const int biased = static_cast<int>((bits >> 23) & 0xFFu);
+    std::uint32_t m = bits & 0x7FFFFFu;
+    int q = -149;
+    if (biased != 0) {
+        m |= 0x800000u;
+        q = biased - 150;
+    }
+    while ((m & 1u) == 0) {
+        m >>= 1;
+        ++q;
+    }
+    big_integer n{{m}, 1};
+    int point_shift = 0;  // the exact value is n x 10^point_shift
+    if (q >= 0) {
+        for (; q > 0; q -= 29)
+            n.multiply(1u << (q < 29 ? q : 29));
+    } else {
+        point_shift = q;  // m x 2^q = m x 5^-q x 10^q
+        for (int p = -q; p > 0; p -= 13) {
+            std::uint32_t power = 1;
+            for (int i = 0; i < (p < 13 ? p : 13); ++i)
+                power *= 5;
+            n.multiply(power);
+        }
+    }
+    char all[128];
+    const int length = n.digits(all);
+    d.exponent = length + point_shift;
+    d.count = length < 16 ? length : 16;
+    std::memcpy(d.digit, all, static_cast<std::size_t>(d.count));
+    if (length > 16 && remainder_rounds_up(all + 16, length - 16) && add_unit(d.digit, 16)) {
+        d.digit[0] = '1';
+        d.count = 1;
+        ++d.exponent;
+    }
+    drop_trailing_zeros(d);
+    return d;
+}
+
+void round_digits(decimal_digits& d, int keep) {
+    if (d.count > keep) {
+        const bool up = d.digit[keep] >= '5';
+        d.count = keep;
+        if (up && add_unit(d.digit, keep)) {
+            d.digit[0] = '1';
+            d.count = 1;
+            ++d.exponent;
+        }
+    }
+    drop_trailing_zeros(d);
+}
