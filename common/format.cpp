@@ -16,7 +16,8 @@ constexpr int largest_number = 32767;  // widths, counts and decimals
 
 struct statement_state {
     std::string_view text;
-    std::size_t scan = 0;  // index of the next character to read (0-based)
+    std::size_t scan = 0;   // index of the next character to read (0-based)
+    std::size_t token = 0;  // index where the token being read begins
     char letter = 0;       // the current data descriptor: 'I' or 'F'
     int width = 0;
     int decimals = 0;
@@ -25,7 +26,8 @@ struct statement_state {
 
 constinit statement_state statement;
 
-[[noreturn]] void fault(const char* what) { data_format_error(what, statement.scan); }
+// Reports the fault at the column of the token being read.
+[[noreturn]] void fault(const char* what) { data_format_error(what, statement.token + 1); }
 
 bool at_blank() { return statement.scan < statement.text.size() && statement.text[statement.scan] == ' '; }
 
@@ -37,8 +39,10 @@ void skip_blanks() {
 // The next character outside a literal, blanks skipped, letters in upper case.
 char next_char() {
     skip_blanks();
-    if (statement.scan >= statement.text.size())
+    if (statement.scan >= statement.text.size()) {
+        statement.token = statement.scan;
         fault("the format text ends before its closing parenthesis");
+    }
     const char c = statement.text[statement.scan++];
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -77,10 +81,8 @@ void put_literal() {
     for (;;) {
         const std::size_t from = statement.scan;
         const std::size_t quote = text.find('\'', from);
-        if (quote == std::string_view::npos) {
-            statement.scan = text.size();
+        if (quote == std::string_view::npos)
             fault("a literal is not closed");
-        }
         rec_put(text.data() + from, quote - from);
         statement.scan = quote + 1;
         if (statement.scan < text.size() && text[statement.scan] == '\'') {
@@ -98,6 +100,8 @@ void put_literal() {
 // the closing parenthesis and false is returned.
 bool scan_to_descriptor() {
     for (;;) {
+        skip_blanks();
+        statement.token = statement.scan;
         const int count = read_number();
         const char c = next_char();
         if (count >= 0 && c != 'X')
@@ -235,6 +239,8 @@ void fmt_begin(std::string_view format) {
     statement.text = format;
     statement.items_remain = true;
     rec_clear();
+    skip_blanks();
+    statement.token = statement.scan;
     if (next_char() != '(')
         fault("the format text does not start with a left parenthesis");
 }

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "bits.h"
+#include "extended.h"
+#include "test_function.h"
+
+namespace {
+
+class Arithmetic : public ::testing::Test {
+protected:
+    void SetUp() override { arith_init(); }
+};
+
+struct func_case {
+    std::uint32_t x;
+    int k;
+    std::uint32_t expected;
+};
+
+TEST_F(Arithmetic, FuncValues) {
+    const func_case cases[] = {
+        {0x00000000, 2, 0x80000000},  // (0 - k) * +0 is -0
+        {0x00000000, 8, 0x80000000},
+        {0x3F800000, 2, 0xBF800000},  // f(1, k) = 1 - k
+        {0x3F800000, 6, 0xC0A00000},
+        {0x40000000, 2, 0x00000000},  // f(k, k) = +0
+        {0x41000000, 8, 0x00000000},
+        {0x41000000, 2, 0x41C00000},  // 64^t2 rounds to exactly 4
+        {0x41000000, 4, 0x41800000},
+        {0x41000000, 6, 0x41000000},
+        {0x40000000, 4, 0xC04B2FF5},
+        {0x3F4CCCCD, 2, 0xBF845E54},
+    };
+    for (const auto& c : cases) {
+        const float x = from_bits(c.x);
+        EXPECT_EQ(bits_of(func(x, c.k)), c.expected) << std::hex << "x=" << c.x << " k=" << c.k;
+    }
+}
+
+TEST_F(Arithmetic, FuncWorkingValues) {
+    const float t2 = to_real(ext(1) / ext(3.0f));
+    EXPECT_EQ(bits_of(t2), 0x3EAAAAABu);  // the single nearest 1/3 lies above it
+    const float x = from_bits(0x3F4CCCCD);
+    const float t1 = pow_int(x, 2);
+    EXPECT_EQ(bits_of(t1), 0x3F23D70Bu);
+    EXPECT_EQ(bits_of(pow_real(t1, t2)), 0x3F5C9D37u);
+    const float four = 4.0f;
+    EXPECT_EQ(bits_of(pow_real(four, t2)), 0x3FCB2FF5u);
+}
+
+struct pow_int_case {
+    float x;
+    int n;
+    std::uint32_t expected;
+};
+
+TEST_F(Arithmetic, PowInt) {
+    const pow_int_case cases[] = {
+        {0.0f, 0, 0x3F800000},   // n = 0 gives 1 for every x, zero included
+        {-0.0f, 0, 0x3F800000},
+        {1e30f, 0, 0x3F800000},
+        {from_bits(0x3F4CCCCD), 2, 0x3F23D70B},  // x * x rounded once
+        {2.0f, 10, 0x44800000},
+        {-2.0f, 3, 0xC1000000},
+        {3.0f, -1, 0x3EAAAAAB},  // reciprocal after the power
+        {-3.0f, -2, 0x3DE38E39},
+        {1.0f, INT32_MIN, 0x3F800000},  // the magnitude 2^31 has an unsigned form
+        {-1.0f, INT32_MIN, 0x3F800000},
+        {-1.0f, INT32_MAX, 0xBF800000},
+        {0.5f, INT32_MAX, 0x00000000},  // underflow is silent
+        {2.0f, -149, 0x00000001},       // subnormal result
+        {2.0f, 127, 0x7F000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bits_of(pow_int(c.x, c.n)), c.expected) << c.x << "^" << c.n;
+}
+
+struct pow_real_case {
+    float x;
+    float y;
+    std::uint32_t expected;
+};
+
+TEST_F(Arithmetic, PowReal) {
+    const pow_real_case cases[] = {
+        {0.0f, 2.0f, 0x00000000},  // a zero base gives +0 for y > 0
+        {-0.0f, 0.5f, 0x00000000},
+        {0.0f, 0.0f, 0x3F800000},  // y = 0 gives 1 for every finite x
+        {-5.0f, 0.0f, 0x3F800000},
+        {-2.0f, 3.0f, 0xC1000000},  // a negative base to an integral power
+        {-2.0f, 2.0f, 0x40800000},
+        {-2.0f, -1.0f, 0xBF000000},
+        {-1.0f, 0x1p30f, 0x3F800000},  // large integral exponents are even
+        {4.0f, 0.5f, 0x40000000},
+        {64.0f, from_bits(0x3EAAAAAB), 0x40800000},
+        {2.0f, -149.0f, 0x00000001},  // subnormal
+        {2.0f, -150.0f, 0x00000000},  // half the smallest subnormal: a tie, to even
+        {2.0f, -151.0f, 0x00000000},
+        {2.0f, 127.0f, 0x7F000000},
+        {0.5f, 126.0f, 0x00800000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bits_of(pow_real(c.x, c.y)), c.expected) << c.x << "^" << c.y;
+}
+
+struct compare_case {
+    float a;
+    float b;
+    int expected;
+};
+
+TEST_F(Arithmetic, CompareReal) {
+    const compare_case cases[] = {
+        {-1.0f, -2.0f, 1},
+        {-2.0f, -1.0f, -1},
+        {1.0f, 2.0f, -1},
+        {0.0f, -0.0f, 0},
+        {-0.0f, 0.0f, 0},
+        {-0.0f, 1e-45f, -1},
+        {-1e-45f, 0.0f, -1},
+        {from_bits(0x00000002), from_bits(0x00000001), 1},
+        {FLT_MIN, from_bits(0x007FFFFF), 1},
+        {-FLT_MAX, FLT_MAX, -1},
+        {3.5f, 3.5f, 0},
+        {-3.5f, -3.5f, 0},
+    };
+    for (const auto& c : cases) {
+        const int r = compare_real(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.expected) << c.a << " vs " << c.b;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Every path that ends the program, run in the fixture program at the
+// optimisation level of the release build: exact bytes and exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_program.h"
+
+namespace {
+
+std::string report(const std::string& message, const char* code) {
+    return "\r\n? Error: " + message + "\r\n  Error Code" + code +
+           "\r\nPC = 0000: 0000; SS = 0000, FP = 0000, SP = 0000\r\n";
+}
+
+struct failure_row {
+    const char* fixture_case;
+    std::string message;
+    const char* code;  // as written: five columns
+};
+
+const std::string indefinite = "REAL Indefinite (uninitialized or previous error)";
+
+void expect_report(const failure_row& row) {
+    const program_result alone = run_program(FAILURE_FIXTURE, {row.fixture_case});
+    EXPECT_EQ(alone.out, report(row.message, row.code)) << row.fixture_case;
+    EXPECT_EQ(alone.status, 1) << row.fixture_case;
+    EXPECT_EQ(alone.err, "") << row.fixture_case;
+    // After a record: the record stays, the report follows it, and the
+    // record's pending line end is written when the program ends.
+    const program_result after = run_program(FAILURE_FIXTURE, {row.fixture_case, "record"});
+    EXPECT_EQ(after.out, "before" + report(row.message, row.code) + "\r\n") << row.fixture_case;
+    EXPECT_EQ(after.status, 1) << row.fixture_case;
+}
+
+TEST(FailureReport, ArithmeticFailures) {
+    const failure_row rows[] = {
+        {"zero_by_zero", indefinite, " 2136"},
+        {"infinity_minus_infinity", indefinite, " 2136"},
+        {"signalling_nan", indefinite, " 2136"},
+        {"compare_nan", indefinite, " 2136"},
+        {"compare_infinity", indefinite, " 2136"},
+        {"divide_by_zero", "REAL divide by zero ", " 2100"},
+        {"pow_int_zero_negative", "REAL divide by zero ", " 2100"},
+        {"overflow_extended", "REAL math overflow ", " 2101"},
+        {"overflow_store", "REAL math overflow ", " 2101"},
+        {"pow_int_overflow_store", "REAL math overflow ", " 2101"},
+        {"pow_real_negative_base", "negative REAL to REAL power ", " 2133"},
+        {"pow_real_nan", "negative REAL to REAL power ", " 2133"},
+        {"pow_real_infinity", "negative REAL to REAL power ", " 2133"},
+        {"pow_real_huge_negative_exponent", "negative REAL to REAL power ", " 2133"},
+        {"pow_real_zero_negative", "REAL zero to negative power ", " 2134"},
+        {"pow_real_range_negative", "REAL zero to negative power ", " 2134"},
+        {"pow_real_range", "EXP argument range ", " 2103"},
+        {"pow_real_range_below_rounding", "EXP argument range ", " 2103"},
+        {"pow_real_range_negative_base", "EXP argument range ", " 2103"},
+    };
+    for (const auto& row : rows)
+        expect_report(row);
+}
+
+std::string data_format(const std::string& what, int column) {
+    return "Data format: " + what + ", at column " + std::to_string(column) + " of the format text";
+}
+
+TEST(FailureReport, DataFormatErrors) {
+    const failure_row rows[] = {
+        {"format_no_parenthesis", data_format("the format text does not start with a left parenthesis", 1), " 1200"},
+        {"format_missing_width", data_format("I needs a field width", 12), " 1200"},
+        {"format_missing_decimals", data_format("F needs .d after its width", 2), " 1200"},
+        {"format_missing_d", data_format("F needs a number of decimals after the point", 2), " 1200"},
+        {"format_width_zero", data_format("a field width of 0", 2), " 1200"},
+        {"format_bad_character", data_format("a character that is no token of the format language", 5), " 1200"},
+        {"format_past_end", data_format("the format text ends before its closing parenthesis", 10), " 1200"},
+        {"format_open_literal", data_format("a literal is not closed", 5), " 1200"},
+        {"format_real_under_i", data_format("a real item meets a descriptor other than F", 2), " 1200"},
+        {"format_int_under_f", data_format("an integer item meets a descriptor other than I", 2), " 1200"},
+        {"format_int_min", data_format("the integer -2147483648 has no form under I", 2), " 1200"},
+        {"format_unsupported", data_format("this edit descriptor is not supported", 2), " 1200"},
+        {"format_repeat_count", data_format("repeat counts are not supported", 2), " 1200"},
+        {"format_group", data_format("groups are not supported", 2), " 1200"},
+        {"format_items_left", data_format("no data descriptor is left for an item", 4), " 1200"},
+        {"format_number_too_large", data_format("a number in the format text is too large", 2), " 1200"},
+        {"format_count_before_literal", data_format("a number stands before a token that takes none", 2), " 1200"},
+        {"format_zero_blanks", data_format("a blank count of 0", 2), " 1200"},
+    };
+    for (const auto& row : rows)
+        expect_report(row);
+}
+
+}  // namespace
