@@ -22,13 +22,13 @@ struct failure_row {
 const std::string indefinite = "REAL Indefinite (uninitialized or previous error)";
 
 void expect_report(const failure_row& row) {
-    const program_result alone = run_program(FAILURE_FIXTURE, {row.fixture_case});
+    const program_result alone = run_program(FAILURE_FIXTURE, {.args = {row.fixture_case}});
     EXPECT_EQ(alone.out, report(row.message, row.code)) << row.fixture_case;
     EXPECT_EQ(alone.status, 1) << row.fixture_case;
     EXPECT_EQ(alone.err, "") << row.fixture_case;
     // After a record: the record stays, the report follows it, and the
     // record's pending line end is written when the program ends.
-    const program_result after = run_program(FAILURE_FIXTURE, {row.fixture_case, "record"});
+    const program_result after = run_program(FAILURE_FIXTURE, {.args = {row.fixture_case, "record"}});
     EXPECT_EQ(after.out, "before" + report(row.message, row.code) + "\r\n") << row.fixture_case;
     EXPECT_EQ(after.status, 1) << row.fixture_case;
 }

@@ -1,4 +1,5 @@
-// The whole output of the programs, byte for byte against golden files.
+// The whole output of the programs, byte for byte against golden files, and
+// what they do when standard output fails.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -25,10 +26,27 @@ TEST(Ekst, WritesItsGoldenBytes) {
 }
 
 TEST(Ekst, IgnoresArgumentsEnvironmentAndInput) {
-    const std::string expected = golden("ekst.out");
-    const program_result r = run_program(EKST_PROGRAM, {"--help", "x"}, true, {"LANG=ru_RU.CP866", "LC_ALL=C"});
-    EXPECT_EQ(r.out, expected);
+    const program_result r = run_program(
+        EKST_PROGRAM, {.args = {"--help", "x"}, .env = {"LANG=ru_RU.CP866", "LC_ALL=C"}, .close_stdin = true});
+    EXPECT_EQ(r.out, golden("ekst.out"));
     EXPECT_EQ(r.status, 0);
+}
+
+std::string io_report(const std::string& message, const char* code) {
+    return "\r\n? Error: " + message + "\r\n  Error Code" + code +
+           "\r\nPC = 0000: 0000; SS = 0000, FP = 0000, SP = 0000\r\n";
+}
+
+TEST(Ekst, AFullDeviceIsReportedOnStandardError) {
+    const program_result r = run_program(EKST_PROGRAM, {.stdout_file = "/dev/full"});
+    EXPECT_EQ(r.err, io_report("Device full: write to standard output failed", " 1028"));
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST(Ekst, AClosedStandardOutputIsReportedOnStandardError) {
+    const program_result r = run_program(EKST_PROGRAM, {.close_stdout = true});
+    EXPECT_EQ(r.err, io_report("I/O error: write to standard output failed (errno 9)", " 1026"));
+    EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace

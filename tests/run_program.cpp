@@ -22,30 +22,35 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
-program_result run_program(const std::string& path, const std::vector<std::string>& args,
-                           bool close_stdin, const std::vector<std::string>& env) {
+program_result run_program(const std::string& path, const run_options& options) {
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0)
         throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (close_stdin)
+    if (options.close_stdin)
         posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    if (options.close_stdout)
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    else if (!options.stdout_file.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.stdout_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
 
     std::vector<std::string> argv_strings{path};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<std::string> env_strings = env;
+    argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
+    std::vector<std::string> env_strings = options.env;
     auto argv = pointers(argv_strings);
     auto envp = pointers(env_strings);
     pid_t pid;
     const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(),
-                               env.empty() ? environ : envp.data());
+                               options.env.empty() ? environ : envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
