@@ -42,6 +42,8 @@ TEST(FailureReport, ArithmeticFailures) {
         {"compare_infinity", indefinite, " 2136"},
         {"divide_by_zero", "REAL divide by zero ", " 2100"},
         {"pow_int_zero_negative", "REAL divide by zero ", " 2100"},
+        {"grid_min_no_steps", "REAL divide by zero ", " 2100"},
+        {"simpson_no_steps", "REAL divide by zero ", " 2100"},
         {"overflow_extended", "REAL math overflow ", " 2101"},
         {"overflow_store", "REAL math overflow ", " 2101"},
         {"pow_int_overflow_store", "REAL math overflow ", " 2101"},

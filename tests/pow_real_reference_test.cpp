@@ -9,6 +9,8 @@
 #include "capture.h"
 #include "dichotomy.h"
 #include "extended.h"
+#include "grid_min.h"
+#include "simpson.h"
 #include "test_function.h"
 
 namespace {
@@ -57,39 +59,24 @@ TEST(PowRealReference, EkstSearches) {
     expect_nearest_powers(xs);
 }
 
-// The abscissas of the integration program: its 100-step grids over [0, k]
-// and the panel ends and midpoints of its Simpson sums over [0, xmin] with
-// 100 and 200 subintervals, laid by running sums as the program lays them.
 TEST(PowRealReference, KvadGridsAndPanels) {
     arith_init();
     std::vector<float> xs;
+    const auto recording = [&](const float& x, const int& k) {
+        xs.push_back(x);
+        return func(x, k);
+    };
     const float zero = 0.0f;
-    for (int k = 2; k <= 8; k += 2) {
-        const float h = to_real((ext(k) - ext(zero)) / ext(100));
-        float x = zero;
-        float xmin = zero;
-        float fmin = func(zero, k);
-        for (int j = 1; j <= 100; ++j) {
-            x = to_real(ext(x) + ext(h));
-            xs.push_back(x);
-            const float v = func(x, k);
-            if (compare_real(fmin, v) > 0) {
-                fmin = v;
-                xmin = x;
-            }
+    const int n = 100;
+    capture_console([&] {
+        for (int k = 2; k <= 8; k += 2) {
+            float xmin, s1, s2;
+            grid_min(zero, k, recording, n, xmin);
+            simpson(zero, xmin, k, n, recording, s1);
+            simpson(zero, xmin, k, 2 * n, recording, s2);
         }
-        for (const int n : {100, 200}) {
-            const float step = to_real((ext(xmin) - ext(zero)) / ext(n));
-            float left = zero;
-            for (int j = 2; j <= n; j += 2) {
-                xs.push_back(to_real(ext(step) * ext(2.0f) + ext(left)));
-                xs.push_back(to_real(ext(left) + ext(step)));
-                xs.push_back(left);
-                left = to_real(ext(2.0f) * ext(step) + ext(left));
-            }
-        }
-    }
-    EXPECT_EQ(xs.size(), 4u * (100 + 150 + 300));
+    });
+    EXPECT_EQ(xs.size(), 2364u);  // every evaluation of the test function in kvad
     expect_nearest_powers(xs);
 }
 

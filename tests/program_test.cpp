@@ -32,6 +32,23 @@ TEST(Ekst, IgnoresArgumentsEnvironmentAndInput) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST(Kvad, WritesItsGoldenBytes) {
+    const std::string expected = golden("kvad.out");
+    ASSERT_EQ(expected.size(), 287u);
+    const program_result first = run_program(KVAD_PROGRAM);
+    EXPECT_EQ(first.out, expected);
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(run_program(KVAD_PROGRAM).out, first.out);
+}
+
+TEST(Kvad, IgnoresArgumentsEnvironmentAndInput) {
+    const program_result r = run_program(
+        KVAD_PROGRAM, {.args = {"-v"}, .env = {"LANG=C.UTF-8"}, .close_stdin = true});
+    EXPECT_EQ(r.out, golden("kvad.out"));
+    EXPECT_EQ(r.status, 0);
+}
+
 std::string io_report(const std::string& message, const char* code) {
     return "\r\n? Error: " + message + "\r\n  Error Code" + code +
            "\r\nPC = 0000: 0000; SS = 0000, FP = 0000, SP = 0000\r\n";

@@ -1,0 +1,142 @@
+// The grid search, the Simpson rule and the Runge refinement of kvad.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "bits.h"
+#include "capture.h"
+#include "extended.h"
+#include "grid_min.h"
+#include "runge.h"
+#include "simpson.h"
+#include "test_function.h"
+
+namespace {
+
+// func, with a record of every abscissa it was called at.
+struct recording_func {
+    std::vector<float>* calls;
+    float operator()(const float& x, const int& k) const {
+        calls->push_back(x);
+        return func(x, k);
+    }
+};
+
+const float zero = 0.0f;
+const int grid_steps = 100;
+
+class Integration : public ::testing::Test {
+protected:
+    void SetUp() override { arith_init(); }
+};
+
+TEST_F(Integration, GridSearchesOfTheProgram) {
+    struct search {
+        int k;
+        std::uint32_t step;
+        std::uint32_t xmin;
+        const char* record;
+    };
+    const search searches[] = {
+        {2, 0x3CA3D70A, 0x3F4CCCC9, "  7.999998E-001\r\n"},
+        {4, 0x3D23D70A, 0x3FCCCCC9, "         1.6000000\r\n"},
+        {6, 0x3D75C28F, 0x40199994, "         2.3999990\r\n"},
+        {8, 0x3DA3D70A, 0x404CCCC9, "         3.1999990\r\n"},
+    };
+    for (const auto& s : searches) {
+        std::vector<float> calls;
+        float xmin = -1.0f;
+        const std::string out = capture_console([&] { grid_min(zero, s.k, recording_func{&calls}, grid_steps, xmin); });
+        EXPECT_EQ(bits_of(xmin), s.xmin) << s.k;
+        EXPECT_EQ(out, s.record) << s.k;
+        // f(0) first, then every grid point up to the 40th improves and is
+        // evaluated twice: 1 + 100 + 40 calls.
+        ASSERT_EQ(calls.size(), 141u) << s.k;
+        EXPECT_EQ(bits_of(calls[0]), 0u);
+        EXPECT_EQ(bits_of(calls[1]), s.step) << s.k;  // x1 = 0 + h
+        EXPECT_EQ(calls[1], calls[2]);
+    }
+    std::vector<float> calls;
+    float xmin;
+    const int k = 2;
+    capture_console([&] { grid_min(zero, k, recording_func{&calls}, grid_steps, xmin); });
+    EXPECT_EQ(calls.back(), 1.99999869f);  // the running sum falls short of 2
+}
+
+TEST_F(Integration, GridTieBreakAndShortGrids) {
+    const float a = 1.0f;
+    const int k = 5;
+    int calls = 0;
+    float xmin;
+    // Constant: nothing is strictly smaller, so a wins.
+    capture_console([&] { grid_min(a, k, [&](const float&, const int&) { ++calls; return 3.0f; }, 4, xmin); });
+    EXPECT_EQ(xmin, a);
+    EXPECT_EQ(calls, 5);
+    // Two grid points share the smallest value: the first one wins; +0 and
+    // -0 are equal.
+    const auto two_minima = [](const float& x, const int&) {
+        return x == 2.0f ? -0.0f : x == 4.0f ? 0.0f : 1.0f;
+    };
+    capture_console([&] { grid_min(a, k, two_minima, 4, xmin); });
+    EXPECT_EQ(xmin, 2.0f);
+    // n = 1 examines a + (k - a) alone; a negative n makes no pass.
+    std::vector<float> seen;
+    const float third = 0.333333343f;
+    capture_console([&] { grid_min(third, k, recording_func{&seen}, 1, xmin); });
+    EXPECT_EQ(seen, (std::vector<float>{third, 5.0f}));
+    seen.clear();
+    const std::string out = capture_console([&] { grid_min(a, k, recording_func{&seen}, -3, xmin); });
+    EXPECT_EQ(seen, (std::vector<float>{a}));
+    EXPECT_EQ(xmin, a);
+    EXPECT_EQ(out, "         1.0000000\r\n");  // the record is written on every call
+}
+
+float cube(const float& x, const int&) { return to_real(ext(x) * ext(x) * ext(x)); }
+
+TEST_F(Integration, SimpsonRule) {
+    const float one = 1.0f;
+    const int k = 0;
+    float s = -1.0f;
+    simpson(zero, one, k, 2, cube, s);
+    EXPECT_EQ(s, 0.25f);  // (4 * 0.125 + 0 + 1) * 0.5 / 3
+    // Odd n leaves the last subinterval out; the evaluation order of a pass
+    // is right end, midpoint, left end.
+    std::vector<float> calls;
+    simpson(zero, one, k, 3, [&](const float& x, const int&) { calls.push_back(x); return 1.0f; }, s);
+    EXPECT_EQ(calls, (std::vector<float>{0.666666687f, 0.333333343f, 0.0f}));
+    for (const int n : {1, -1, -100}) {
+        int count = 0;
+        s = -1.0f;
+        simpson(zero, one, k, n, [&](const float&, const int&) { ++count; return 1.0f; }, s);
+        EXPECT_EQ(count, 0) << n;
+        EXPECT_EQ(s, 0.0f) << n;  // -0 for a negative n: S * h with h < 0
+    }
+}
+
+TEST_F(Integration, PassesOfTheProgram) {
+    struct pass {
+        int k;
+        std::uint32_t r;
+    };
+    const pass passes[] = {{2, 0xBF1ED719}, {4, 0xC07C24A5}, {6, 0xC139D9B5}, {8, 0xC1C8204E}};
+    for (const auto& p : passes) {
+        float xmin;
+        capture_console([&] { grid_min(zero, p.k, func, grid_steps, xmin); });
+        std::vector<float> calls100, calls200;
+        float s1, s2;
+        simpson(zero, xmin, p.k, 100, recording_func{&calls100}, s1);
+        simpson(zero, xmin, p.k, 200, recording_func{&calls200}, s2);
+        EXPECT_EQ(calls100.size(), 150u);
+        EXPECT_EQ(calls200.size(), 300u);
+        const float r = runge(s1, s2);
+        EXPECT_EQ(bits_of(r), p.r) << p.k;
+        EXPECT_TRUE(s1 > s2 && s2 > r) << p.k;  // |S1| < |S2| < |R|, all negative
+        if (p.k == 2) {
+            // The last right ends: short of xmin with 100, beyond it with 200.
+            EXPECT_EQ(calls100[calls100.size() - 3], 0.799999535f);
+            EXPECT_EQ(calls200[calls200.size() - 3], 0.800000191f);
+        }
+    }
+}
+
+}  // namespace
