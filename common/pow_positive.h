@@ -1,0 +1,18 @@
+// x^y for a positive base, correctly rounded to single precision.
+#pragma once
+
+struct power_result {
+    float value;        // the single nearest to x^y (subnormal or zero when small)
+    bool out_of_range;  // x^y is not below the largest finite single
+};
+
+// For finite x > 0 and finite y != 0. A fast evaluation in double decides
+// almost every case; the few that lie too close to a rounding boundary go to
+// `positive_power_exact`.
+power_result positive_power(float x, float y);
+
+// The slow path: x^y with multi-precision arithmetic, at growing precision
+// until the rounding is decided, and an exact test for a power that falls on
+// a boundary (a midpoint between two singles, or the largest single).
+// `log2_estimate` is y * log2(x) to a few units of 2^-40 relative.
+power_result positive_power_exact(float x, float y, double log2_estimate);

@@ -1,0 +1,173 @@
+// The power for positive bases against the exact reference: a sample of the
+// exponent that the test function uses over every binade, random pairs over
+// the whole range, the slow path on its own, and powers that fall exactly on
+// a rounding boundary.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "bits.h"
+#include "pow_positive.h"
+#include "power_reference.h"
+
+namespace {
+
+struct tally {
+    std::atomic<std::uint64_t> checked{0};
+    std::atomic<std::uint64_t> differed{0};
+};
+
+bool same(const power_result& a, const power_result& b) {
+    return a.out_of_range == b.out_of_range && (a.out_of_range || bits_of(a.value) == bits_of(b.value));
+}
+
+void check(tally& t, float x, float y, const power_result& got) {
+    const power_result want = reference_power(x, y);
+    ++t.checked;
+    if (!same(got, want) && ++t.differed <= 20)
+        ADD_FAILURE() << std::hexfloat << "x=" << x << " y=" << y << " got " << got.value << (got.out_of_range ? " (out of range)" : "")
+                      << " want " << want.value << (want.out_of_range ? " (out of range)" : "");
+}
+
+// Runs shard(i) for i in [0, shards) on all cores.
+void in_parallel(int shards, const std::function<void(int)>& shard) {
+    std::atomic<int> next{0};
+    std::vector<std::thread> threads;
+    const unsigned cores = std::thread::hardware_concurrency();
+    for (unsigned c = 0; c < (cores == 0 ? 1 : cores); ++c)
+        threads.emplace_back([&] {
+            for (int i; (i = next++) < shards;)
+                shard(i);
+        });
+    for (auto& t : threads)
+        t.join();
+}
+
+const float third = from_bits(0x3EAAAAAB);
+
+TEST(PowerSample, ExponentOfTheTestFunctionOverEveryBinade) {
+    // 2048 bases from each binade, spread evenly, and the subnormals likewise.
+    tally t;
+    in_parallel(256, [&](int binade) {
+        const std::uint32_t first = binade == 0 ? 1u : static_cast<std::uint32_t>(binade) << 23;
+        for (std::uint32_t i = 0; i < 2048; ++i) {
+            const std::uint32_t b = first + i * 4093u % 0x800000u;
+            if (b >= 0x7F800000u)
+                continue;
+            const float x = from_bits(b);
+            check(t, x, third, positive_power(x, third));
+        }
+    });
+    EXPECT_EQ(t.differed, 0u);
+    EXPECT_GT(t.checked, 500000u);
+}
+
+// Random pairs whose powers spread over the whole range of singles: a
+// random base, and an exponent chosen so that log2 of the power is uniform
+// over the given interval.
+void random_pairs(tally& t, std::uint64_t seed, int count, double low, double high) {
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<std::uint32_t> base_bits(1, 0x7F7FFFFF);
+    std::uniform_real_distribution<double> target(low, high);
+    for (int i = 0; i < count; ++i) {
+        const float x = from_bits(base_bits(rng));
+        if (x == 1.0f)
+            continue;
+        const float y = static_cast<float>(target(rng) / std::log2(static_cast<double>(x)));
+        if (y == 0 || !std::isfinite(y))
+            continue;
+        check(t, x, y, positive_power(x, y));
+    }
+}
+
+TEST(PowerSample, RandomPairsOverTheWholeRange) {
+    tally t;
+    in_parallel(64, [&](int shard) {
+        const auto seed = static_cast<std::uint64_t>(shard);
+        random_pairs(t, seed * 7 + 1, 40000, -160.0, 140.0);     // everything, out of range too
+        random_pairs(t, seed * 7 + 2, 8000, 127.5, 128.5);       // near the largest single
+        random_pairs(t, seed * 7 + 3, 8000, -152.0, -125.0);     // subnormal results and zero
+        random_pairs(t, seed * 7 + 4, 4000, -1e-6, 1e-6);        // powers next to 1
+        std::mt19937_64 rng(seed * 7 + 5);
+        std::uniform_int_distribution<std::uint32_t> any(1, 0x7F7FFFFF);
+        for (int i = 0; i < 20000; ++i) {  // raw bit patterns, y of either sign
+            const float x = from_bits(any(rng));
+            const float y = from_bits(any(rng) | (i & 1u) << 31);
+            if (x != 1.0f)
+                check(t, x, y, positive_power(x, y));
+        }
+        for (int i = 0; i < 20000; ++i) {  // bases next to 1, large exponents
+            const float x = from_bits(0x3F800000u + (static_cast<std::uint32_t>(rng()) % 2001u) - 1000u);
+            const float y = static_cast<float>(std::ldexp(static_cast<double>(rng() % 1000000) - 500000, static_cast<int>(rng() % 12)));
+            if (x != 1.0f && y != 0)
+                check(t, x, y, positive_power(x, y));
+        }
+    });
+    EXPECT_EQ(t.differed, 0u);
+    EXPECT_GT(t.checked, 5000000u);
+}
+
+TEST(PowerSample, SlowPathOnItsOwn) {
+    // The slow path decides every case by itself; the fast path hands it
+    // only the few that it cannot.
+    tally t;
+    in_parallel(32, [&](int shard) {
+        std::mt19937_64 rng(1000 + static_cast<std::uint64_t>(shard));
+        std::uniform_int_distribution<std::uint32_t> base_bits(1, 0x7F7FFFFF);
+        std::uniform_real_distribution<double> target(-155.0, 130.0);
+        for (int i = 0; i < 1500; ++i) {
+            const float x = from_bits(base_bits(rng));
+            if (x == 1.0f)
+                continue;
+            const float y = static_cast<float>(target(rng) / std::log2(static_cast<double>(x)));
+            if (y == 0 || !std::isfinite(y))
+                continue;
+            const double z = static_cast<double>(y) * std::log2(static_cast<double>(x));
+            if (z > 200 || z < -200)
+                continue;
+            check(t, x, y, positive_power_exact(x, y, z));
+        }
+    });
+    EXPECT_EQ(t.differed, 0u);
+}
+
+TEST(PowerSample, PowersOnARoundingBoundary) {
+    struct exact_case {
+        float x;
+        float y;
+    };
+    const exact_case cases[] = {
+        {4097.0f, 2.0f},                 // 16785409: a midpoint, to even (down)
+        {4099.0f, 2.0f},                 // 16801801: a midpoint, to even (up)
+        {16785409.0f, 0.5f},             // the square root of a single: exact
+        {0x1p-75f, 2.0f},                // 2^-150: the tie between 0 and the smallest subnormal
+        {0x1p75f, -2.0f},
+        {0x1p-100f, 1.5f},               // 2^-150 again, by a half-integral power
+        {0x1p-50f, 3.0f},
+        {0x1.8p-50f, 3.0f},              // 27 * 2^-153
+        {0x1p-149f, 1.0f},
+        {0x1.7p-126f, 1.0f},
+        {16777215.0f * 0x1p104f, 1.0f},  // the largest single itself is out of range
+        {81.0f, 0.25f},
+        {6561.0f, 0.125f},
+        {6561.0f * 0x1p-96f, 0.125f},
+        {9.0f, 1.5f},
+        {25.0f, -0.5f},
+        {0x1p-32f, 0.15625f},            // 2^-5
+    };
+    tally t;
+    for (const auto& c : cases) {
+        const double z = static_cast<double>(c.y) * std::log2(static_cast<double>(c.x));
+        check(t, c.x, c.y, positive_power(c.x, c.y));
+        check(t, c.x, c.y, positive_power_exact(c.x, c.y, z));
+    }
+    EXPECT_EQ(t.differed, 0u);
+}
+
+}  // namespace

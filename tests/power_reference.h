@@ -1,0 +1,9 @@
+// The exact reference for powers: GNU MPFR, with the exponent range and
+// subnormals of single precision.
+#pragma once
+
+#include "pow_positive.h"
+
+// x^y for finite x > 0 and finite y: the nearest single, and whether the
+// exact power is not below the largest finite single.
+power_result reference_power(float x, float y);

@@ -1,0 +1,82 @@
+#!/usr/bin/env python3
+"""Writes common/pow_tables.cpp: the tables and polynomial coefficients of
+the fast path of the power function, each value the double nearest to the
+exact one (computed here with 60 decimal digits)."""
+from decimal import Decimal, getcontext
+from fractions import Fraction
+import pathlib
+
+getcontext().prec = 60
+LN2 = Decimal(2).ln()
+
+
+def nearest_double(d):
+    return float(d)  # Decimal -> float is correctly rounded
+
+
+def round_to_bits(q, bits):
+    """q (a Fraction > 0) rounded to `bits` significant bits."""
+    e = 0
+    while q >= 2:
+        q /= 2
+        e += 1
+    while q < 1:
+        q *= 2
+        e -= 1
+    scaled = q * 2 ** (bits - 1)
+    n = round(scaled)
+    return Fraction(n, 2 ** (bits - 1)) * Fraction(2) ** e
+
+
+def log2(q):
+    return (Decimal(q.numerator).ln() - Decimal(q.denominator).ln()) / LN2
+
+
+rows = []
+for i in range(128):
+    if i < 64:
+        lo = Fraction(3, 4) + Fraction(i, 256)
+        hi = lo + Fraction(1, 256)
+    else:
+        lo = 1 + Fraction(i - 64, 128)
+        hi = lo + Fraction(1, 128)
+    if i in (63, 64):
+        c = Fraction(1)  # no table offset next to 1, where log2 x is small
+    else:
+        c = round_to_bits(1 / ((lo + hi) / 2), 20)
+    minus_log2_c = -log2(c) if c != 1 else Decimal(0)
+    rows.append((float(c), nearest_double(minus_log2_c)))
+
+exp_rows = [nearest_double((Decimal(j) / 128 * LN2).exp()) for j in range(128)]
+
+log_coefficients = []
+for k in range(1, 8):
+    log_coefficients.append(nearest_double(Decimal((-1) ** (k + 1)) / (k * LN2)))
+exp_coefficients = []
+fact = 1
+for k in range(1, 6):
+    fact *= k
+    exp_coefficients.append(nearest_double(LN2 ** k / fact))
+
+out = ["// Written by tools/gen_pow_tables.py; do not edit.", '#include "pow_tables.h"', ""]
+out.append("const pow_log_entry pow_log_table[128] = {")
+for c, l in rows:
+    out.append(f"    {{{c.hex()}, {l.hex()}}},")
+out.append("};")
+out.append("")
+out.append("const double pow_exp2_table[128] = {")
+for v in exp_rows:
+    out.append(f"    {v.hex()},")
+out.append("};")
+out.append("")
+out.append("const double pow_log2_coefficients[7] = {")
+for v in log_coefficients:
+    out.append(f"    {v.hex()},")
+out.append("};")
+out.append("")
+out.append("const double pow_exp2_coefficients[5] = {")
+for v in exp_coefficients:
+    out.append(f"    {v.hex()},")
+out.append("};")
+path = pathlib.Path(__file__).resolve().parent.parent / "common" / "pow_tables.cpp"
+path.write_text("\n".join(out) + "\n")
