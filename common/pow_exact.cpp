@@ -393,7 +393,10 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
 }  // namespace
 
 power_result positive_power_exact(float x, float y, double log2_estimate) {
-    attempt a = evaluate<8>(x, y, log2_estimate, false);  // 256 bits
+    attempt a = evaluate<4>(x, y, log2_estimate, false);  // 128 bits
+    if (a.outcome == decision::decided)
+        return a.result;
+    a = evaluate<8>(x, y, log2_estimate, false);  // 256 bits
     if (a.outcome == decision::decided)
         return a.result;
     a = evaluate<32>(x, y, log2_estimate, false);  // 1024 bits

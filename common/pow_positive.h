@@ -6,9 +6,9 @@ struct power_result {
     bool out_of_range;  // x^y is not below the largest finite single
 };
 
-// For finite x > 0 and finite y != 0. A fast evaluation in double decides
-// almost every case; the few that lie too close to a rounding boundary go to
-// `positive_power_exact`.
+// For finite x > 0 and finite y != 0: the evaluation that pow_real makes. A
+// fast evaluation in double decides almost every case; the few that lie too
+// close to a rounding boundary go to `positive_power_exact`.
 power_result positive_power(float x, float y);
 
 // The slow path: x^y with multi-precision arithmetic, at growing precision

@@ -33,14 +33,14 @@ def log2(q):
 
 
 rows = []
-for i in range(128):
-    if i < 64:
-        lo = Fraction(3, 4) + Fraction(i, 256)
-        hi = lo + Fraction(1, 256)
+for i in range(256):
+    if i < 128:
+        lo = Fraction(3, 4) + Fraction(i, 512)
+        hi = lo + Fraction(1, 512)
     else:
-        lo = 1 + Fraction(i - 64, 128)
-        hi = lo + Fraction(1, 128)
-    if i in (63, 64):
+        lo = 1 + Fraction(i - 128, 256)
+        hi = lo + Fraction(1, 256)
+    if i in (127, 128):
         c = Fraction(1)  # no table offset next to 1, where log2 x is small
     else:
         c = round_to_bits(1 / ((lo + hi) / 2), 20)
@@ -50,16 +50,16 @@ for i in range(128):
 exp_rows = [nearest_double((Decimal(j) / 128 * LN2).exp()) for j in range(128)]
 
 log_coefficients = []
-for k in range(1, 8):
+for k in range(1, 7):
     log_coefficients.append(nearest_double(Decimal((-1) ** (k + 1)) / (k * LN2)))
 exp_coefficients = []
 fact = 1
-for k in range(1, 6):
+for k in range(1, 5):
     fact *= k
     exp_coefficients.append(nearest_double(LN2 ** k / fact))
 
 out = ["// Written by tools/gen_pow_tables.py; do not edit.", '#include "pow_tables.h"', ""]
-out.append("const pow_log_entry pow_log_table[128] = {")
+out.append("const pow_log_entry pow_log_table[256] = {")
 for c, l in rows:
     out.append(f"    {{{c.hex()}, {l.hex()}}},")
 out.append("};")
@@ -69,12 +69,12 @@ for v in exp_rows:
     out.append(f"    {v.hex()},")
 out.append("};")
 out.append("")
-out.append("const double pow_log2_coefficients[7] = {")
+out.append("const double pow_log2_coefficients[6] = {")
 for v in log_coefficients:
     out.append(f"    {v.hex()},")
 out.append("};")
 out.append("")
-out.append("const double pow_exp2_coefficients[5] = {")
+out.append("const double pow_exp2_coefficients[4] = {")
 for v in exp_coefficients:
     out.append(f"    {v.hex()},")
 out.append("};")

@@ -1,0 +1,104 @@
+// ns per call of the power functions, side by side in one run: pow_real,
+// the C library's powf, powl rounded to single and pow (double) rounded to
+// single, over the arguments that the test function sees in both programs
+// and over random arguments.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "capture.h"
+#include "dichotomy.h"
+#include "extended.h"
+#include "grid_min.h"
+#include "simpson.h"
+#include "test_function.h"
+
+namespace {
+
+struct pair {
+    float x;
+    float y;
+};
+
+// (t1, t2) of every evaluation of the test function in kvad and ekst.
+std::vector<pair> program_arguments() {
+    arith_init();
+    std::vector<float> xs;
+    const auto recording = [&](const float& x, const int& k) {
+        xs.push_back(x);
+        return func(x, k);
+    };
+    const float zero = 0.0f;
+    const float tolerance = 1.0E-4f;
+    const int direction = -1;
+    const int n = 100;
+    capture_console([&] {
+        for (int k = 2; k <= 8; k += 2) {
+            float xmin, s1, s2;
+            grid_min(zero, k, recording, n, xmin);
+            simpson(zero, xmin, k, n, recording, s1);
+            simpson(zero, xmin, k, 2 * n, recording, s2);
+            dichotomy(recording, zero, k, tolerance, direction, k);
+        }
+    });
+    const float t2 = to_real(ext(1) / ext(3.0f));
+    std::vector<pair> args;
+    for (const float x : xs)
+        args.push_back({pow_int(x, 2), t2});
+    return args;
+}
+
+// Random positive bases and exponents whose powers lie in the range of
+// singles, normal and subnormal.
+std::vector<pair> random_arguments() {
+    std::mt19937_64 rng(42);
+    std::uniform_int_distribution<std::uint32_t> bits(1, 0x7F7FFFFF);
+    std::uniform_real_distribution<double> target(-140.0, 120.0);
+    std::vector<pair> args;
+    while (args.size() < 4096) {
+        float x;
+        const std::uint32_t b = bits(rng);
+        std::memcpy(&x, &b, sizeof x);
+        const float y = static_cast<float>(target(rng) / std::log2(static_cast<double>(x)));
+        if (x != 1.0f && std::isfinite(y) && y != 0)
+            args.push_back({x, y});
+    }
+    return args;
+}
+
+const std::vector<pair>& arguments(int set) {
+    static const std::vector<pair> program = program_arguments();
+    static const std::vector<pair> random = random_arguments();
+    return set == 0 ? program : random;
+}
+
+template <float (*Power)(float, float)>
+void run(benchmark::State& state) {
+    const std::vector<pair>& args = arguments(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (const pair& p : args)
+            benchmark::DoNotOptimize(Power(p.x, p.y));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(args.size()));
+    state.SetLabel(state.range(0) == 0 ? "program arguments" : "random arguments");
+}
+
+float with_pow_real(float x, float y) { return pow_real(x, y); }
+float with_powf(float x, float y) { return powf(x, y); }
+float with_powl(float x, float y) {
+    return static_cast<float>(powl(static_cast<long double>(x), static_cast<long double>(y)));
+}
+float with_pow(float x, float y) { return static_cast<float>(pow(static_cast<double>(x), static_cast<double>(y))); }
+
+}  // namespace
+
+BENCHMARK(run<with_pow_real>)->Name("pow_real")->Arg(0)->Arg(1);
+BENCHMARK(run<with_powf>)->Name("powf")->Arg(0)->Arg(1);
+BENCHMARK(run<with_powl>)->Name("powl_to_single")->Arg(0)->Arg(1);
+BENCHMARK(run<with_pow>)->Name("pow_to_single")->Arg(0)->Arg(1);
+
+BENCHMARK_MAIN();
