@@ -34,8 +34,10 @@ int main(int argc, char** argv) {
         arith_init();
         for (;;) {
             const std::uint64_t from = next.fetch_add(chunk);
-            if (from > last)
+            if (from > last) {
+                reference_thread_done();
                 return;
+            }
             const std::uint64_t to = from + chunk - 1 < last ? from + chunk - 1 : last;
             std::uint64_t n = 0;
             for (std::uint64_t b = from; b <= to; ++b) {

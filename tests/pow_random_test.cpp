@@ -44,6 +44,7 @@ void in_parallel(int shards, const std::function<void(int)>& shard) {
         threads.emplace_back([&] {
             for (int i; (i = next++) < shards;)
                 shard(i);
+            reference_thread_done();
         });
     for (auto& t : threads)
         t.join();

@@ -37,3 +37,5 @@ power_result reference_power(float x, float y) {
     mpfr_clears(mx, my, r, static_cast<mpfr_ptr>(nullptr));
     return result;
 }
+
+void reference_thread_done() { mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE); }
