@@ -11,6 +11,12 @@ struct power_result {
 // close to a rounding boundary go to `positive_power_exact`.
 power_result positive_power(float x, float y);
 
+// The two versions of the fast path, for tests: without fused multiply-add,
+// and with it (only where fused_power_available()).
+power_result positive_power_plain(float x, float y);
+power_result positive_power_fused(float x, float y);
+bool fused_power_available();
+
 // The slow path: x^y with multi-precision arithmetic, at growing precision
 // until the rounding is decided, and an exact test for a power that falls on
 // a boundary (a midpoint between two singles, or the largest single).

@@ -29,89 +29,109 @@ double double_of(std::uint64_t u) {
     return d;
 }
 
+// a * b + c: rounded twice, or once where the processor fuses the two. The
+// fast path is written once for both; its error bounds hold for either, and
+// it only decides a result that is then exactly the nearest single, so the
+// choice changes how fast pow_real is, never what it returns.
+template <bool Fused>
+inline double mul_add(double a, double b, double c) {
+    if constexpr (Fused)
+        return std::fma(a, b, c);
+    else
+        return a * b + c;
+}
+
 // log2(x) for a finite normal x > 0, with a relative error below 2^-50.
 //   x = 2^e m, m in [0.75, 1.5); m c = 1 + r exactly, |r| <= 2^-8;
 //   log2(x) = e - log2(c) + log2(1 + r), the last by a polynomial of
-//   degree 6 (truncation below 2^-50.8 relative), evaluated by Estrin's scheme.
+//   degree 6 (truncation below 2^-50.8 relative), evaluated in three
+//   independent parts so that few operations depend on each other:
+//   (e - log2 c + a1 r) + r^2 (a2 + a3 r) + r^4 (a4 + a5 r + a6 r^2).
+template <bool Fused>
 inline double log2_of_normal(std::uint32_t bits) {
     const std::uint32_t offset = bits - 0x3F400000u;
     const int e = static_cast<int>(offset) >> 23;  // arithmetic shift
     // The entry of m, by the 8 bits of offset below its exponent.
     const auto* entry = reinterpret_cast<const pow_log_entry*>(
         reinterpret_cast<const char*>(pow_log_table) + ((offset >> 11) & 0xFF0u));
-    float m;
+    // m as a double, straight from its bits as a single.
     const std::uint32_t m_bits = bits - (static_cast<std::uint32_t>(e) << 23);
-    std::memcpy(&m, &m_bits, sizeof m);
-    const double r = static_cast<double>(m) * entry->c - 1.0;
+    const double m = double_of((std::uint64_t{m_bits} << 29) + (std::uint64_t{1023 - 127} << 52));
+    const double r = mul_add<Fused>(m, entry->c, -1.0);  // exact
     const double* a = pow_log2_coefficients;
     const double r2 = r * r;
-    const double q = (a[0] + a[1] * r) + r2 * (a[2] + a[3] * r) + (r2 * r2) * (a[4] + a[5] * r);
-    return (static_cast<double>(e) + entry->minus_log2_c) + r * q;
+    const double near = mul_add<Fused>(a[0], r, static_cast<double>(e) + entry->minus_log2_c);
+    const double middle = mul_add<Fused>(a[2], r, a[1]);
+    const double far = mul_add<Fused>(a[5], r2, mul_add<Fused>(a[4], r, a[3]));
+    return mul_add<Fused>(r2 * r2, far, mul_add<Fused>(r2, middle, near));
 }
 
 // log2(x) for every finite x > 0: a subnormal x is normalised by 2^23 first.
 inline double log2_of(float x) {
     const std::uint32_t bits = bits_of(x);
     if (bits < 0x00800000u)
-        return log2_of_normal(bits_of(x * 0x1p23f)) - 23.0;
-    return log2_of_normal(bits);
+        return log2_of_normal<false>(bits_of(x * 0x1p23f)) - 23.0;
+    return log2_of_normal<false>(bits);
 }
 
 // 2^z from z * 128 + 1.5 * 2^52 = `shifted`, for |z| <= 160, with a
 // relative error below 2^-49.
-//   z = k/128 + f, |f| <= 2^-8; 2^z = 2^(k >> 7) 2^((k & 127)/128) 2^f, the
-//   last by a polynomial of degree 4 (truncation below 2^-49.4 relative).
+//   128 z = k + g, k an integer, |g| <= 1/2;
+//   2^z = 2^(k >> 7) 2^((k & 127)/128) 2^(g/128), the last by a polynomial of
+//   degree 4 (truncation below 2^-49.4 relative).
 constexpr double shifter = 0x1.8p52;  // adding it rounds z * 128 to an integer k
 
+template <bool Fused>
 inline double exp2_of(double z, double shifted) {
     const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(shifted)));
-    const double f = z - (shifted - shifter) * 0x1p-7;  // exact
+    const double g = z * 128.0 - (shifted - shifter);  // exact
     const double* b = pow_exp2_coefficients;
-    const double p = (b[0] + b[1] * f) + (f * f) * (b[2] + b[3] * f);
+    const double p = mul_add<Fused>(g * g, mul_add<Fused>(b[3], g, b[2]), mul_add<Fused>(b[1], g, b[0]));
     // 2^((k & 127)/128) with 2^(k >> 7) added to its exponent field.
     const double scaled = double_of(bits_of(pow_exp2_table[k & 127]) +
                                     (static_cast<std::uint64_t>(static_cast<std::int64_t>(k >> 7)) << 52));
-    return scaled + scaled * (f * p);
+    return mul_add<Fused>(scaled * g, p, scaled);
 }
 
-inline double exp2_of(double z) { return exp2_of(z, z * 128.0 + shifter); }
+inline double exp2_of(double z) { return exp2_of<false>(z, z * 128.0 + shifter); }
 
-// The common case of x^y for finite x > 0 and y != 0: true, with the
-// nearest single in `result`, when x is normal, the power is well inside
-// the range of normal singles, and its evaluation in double lies far enough
-// from every rounding boundary. Otherwise false.
+// The common case of x^y: true, with the nearest single in `result`, when x
+// is a positive normal single, y is finite, the power lies well inside the
+// range of normal singles, and its evaluation in double lies far enough from
+// every rounding boundary. Otherwise false. (y = 0 gives z = 0 and 1.)
+template <bool Fused>
 inline bool fast_power(float x, float y, float& result) {
     const std::uint32_t bits = bits_of(x);
-    if (bits < 0x00800000u) [[unlikely]]
-        return false;
-    const double z = static_cast<double>(y) * log2_of_normal(bits);
+    if (bits - 0x00800000u >= 0x7F000000u) [[unlikely]]
+        return false;  // not a positive normal finite single
+    const double z = static_cast<double>(y) * log2_of_normal<Fused>(bits);
     // k = 128 z rounded, in the low bits of `shifted` while |z| < 2^44. One
-    // test of those bits finds |z| small enough and -126 * 128 < k < 127 * 128,
-    // so that 2^-126 < 2^z < 2^127 rounds to a normal single.
-    const double shifted = z * 128.0 + shifter;
-    const std::uint64_t shifted_bits = bits_of(shifted);
+    // test of those bits finds z finite, |z| small enough, and
+    // -126 * 128 < k < 127 * 128, so that 2^-126 < 2^z < 2^127 rounds to a
+    // normal single.
+    const double shifted = mul_add<Fused>(z, 128.0, shifter);
     constexpr std::uint64_t lowest = 0x4338000000000000u - (126 * 128 - 1);
-    if (shifted_bits - lowest > std::uint64_t{253 * 128 - 2}) [[unlikely]]
+    if (bits_of(shifted) - lowest > std::uint64_t{253 * 128 - 2}) [[unlikely]]
         return false;
-    const double v = exp2_of(z, shifted);
+    const double v = exp2_of<Fused>(z, shifted);
     // The error of the two evaluations, relative, is below (|z| + 2) 2^-48,
-    // a margin of 4 over their analysis; in units of double precision that is
-    // at most 32 (|z| + 2) <= |k| / 4 + 97. The 29 bits of v below the
-    // single's last place must lie further than that from the midpoint 2^28:
-    // then no rounding boundary lies within the error, and v rounds as x^y does.
-    const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(shifted_bits));
-    const std::uint32_t k_magnitude = k < 0 ? 0u - static_cast<std::uint32_t>(k) : static_cast<std::uint32_t>(k);
-    const std::uint64_t slack = (k_magnitude >> 2) + 97;
-    const std::uint64_t low = bits_of(v) & ((std::uint64_t{1} << 29) - 1);
-    if (((low - ((std::uint64_t{1} << 28) - slack)) & ((std::uint64_t{1} << 29) - 1)) <= 2 * slack) [[unlikely]]
+    // a margin of 4 over their analysis; with |z| < 127.004 that is below
+    // 4160 units of double precision. The 29 bits of v below the single's
+    // last place must lie further than that from the midpoint 2^28: then no
+    // rounding boundary lies within the error, and v rounds as x^y does.
+    constexpr std::uint64_t slack = 4160;
+    constexpr std::uint64_t below_last_place = (std::uint64_t{1} << 29) - 1;
+    const std::uint64_t low = bits_of(v) & below_last_place;
+    if (((low - ((std::uint64_t{1} << 28) - slack)) & below_last_place) <= 2 * slack) [[unlikely]]
         return false;
     result = static_cast<float>(v);
     return true;
 }
 
-// Everything that the common case leaves: subnormal bases, powers beyond
-// the range of singles, subnormal results, results next to the largest
-// single, and evaluations too close to a rounding boundary.
+// x^y for finite x > 0 and finite y != 0 where the common case does not
+// decide it: subnormal bases, powers beyond the range of singles, subnormal
+// results, results next to the largest single, and evaluations too close to
+// a rounding boundary.
 [[gnu::noinline]] power_result rare_power(float x, float y) {
     const double z = static_cast<double>(y) * log2_of(x);
     if (z >= 129.0)
@@ -132,30 +152,24 @@ inline bool fast_power(float x, float y, float& result) {
     return positive_power_exact(x, y, z);
 }
 
-// |x|^y for x > 0, y != 0, when the common case does not decide it: a
-// magnitude not below the largest finite single, before rounding, stops the
-// program; a result too small for single becomes subnormal or zero.
-[[gnu::noinline]] float rare_power_in_range(float x, float y) {
+// |x|^y for x > 0, y != 0 finite: a magnitude not below the largest finite
+// single, before rounding, stops the program; a result too small for single
+// becomes subnormal or zero.
+float in_range_power(float x, float y) {
     const power_result p = rare_power(x, y);
     if (p.out_of_range)
         arith_fail(y < 0 ? arith_failure::zero_to_negative : arith_failure::exp_range);
     return p.value;
 }
 
-inline float in_range_power(float x, float y) {
-    float result;
-    if (fast_power(x, y, result)) [[likely]]
-        return result;
-    return rare_power_in_range(x, y);
-}
-
-// pow_real for the operands that are not a positive base and a finite,
-// non-zero exponent.
-[[gnu::noinline]] float special_power(float x, float y) {
+// pow_real where the common case does not decide it.
+[[gnu::noinline]] float rare_pow_real(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y))
         arith_fail(arith_failure::negative_to_real);
     if (y == 0)
         return 1.0f;
+    if (x > 0)
+        return in_range_power(x, y);
     if (x == 0) {
         if (y < 0)
             arith_fail(arith_failure::zero_to_negative);
@@ -170,20 +184,40 @@ inline float in_range_power(float x, float y) {
     return odd ? -magnitude : magnitude;
 }
 
-}  // namespace
-
-power_result positive_power(float x, float y) {
+template <bool Fused>
+inline power_result positive_power_by(float x, float y) {
     float result;
-    if (fast_power(x, y, result))
+    if (fast_power<Fused>(x, y, result))
         return {result, false};
     return rare_power(x, y);
 }
 
-float pow_real(const float& x, const float& y) {
-    const std::uint32_t bx = bits_of(x);
-    const std::uint32_t by = bits_of(y) & 0x7FFFFFFFu;
-    // x positive and finite, y finite and not zero: the common case.
-    if (bx - 1u < 0x7F7FFFFFu && by - 1u < 0x7F7FFFFFu) [[likely]]
-        return in_range_power(x, y);
-    return special_power(x, y);
+template <bool Fused>
+inline float pow_real_by(const float& x, const float& y) {
+    float result;
+    if (fast_power<Fused>(x, y, result)) [[likely]]
+        return result;
+    return rare_pow_real(x, y);
 }
+
+}  // namespace
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Two versions, chosen once when the program is loaded: with fused
+// multiply-add where the processor has it, without elsewhere.
+[[gnu::target("default")]] float pow_real(const float& x, const float& y) { return pow_real_by<false>(x, y); }
+[[gnu::target("fma")]] float pow_real(const float& x, const float& y) { return pow_real_by<true>(x, y); }
+
+[[gnu::target("default")]] power_result positive_power(float x, float y) { return positive_power_by<false>(x, y); }
+[[gnu::target("fma")]] power_result positive_power(float x, float y) { return positive_power_by<true>(x, y); }
+
+bool fused_power_available() { return __builtin_cpu_supports("fma"); }
+[[gnu::target("fma")]] power_result positive_power_fused(float x, float y) { return positive_power_by<true>(x, y); }
+#else
+float pow_real(const float& x, const float& y) { return pow_real_by<false>(x, y); }
+power_result positive_power(float x, float y) { return positive_power_by<false>(x, y); }
+bool fused_power_available() { return false; }
+power_result positive_power_fused(float x, float y) { return positive_power_by<false>(x, y); }
+#endif
+
+power_result positive_power_plain(float x, float y) { return positive_power_by<false>(x, y); }

@@ -401,8 +401,8 @@ const double pow_log2_coefficients[6] = {
 };
 
 const double pow_exp2_coefficients[4] = {
-    0x1.62e42fefa39efp-1,
-    0x1.ebfbdff82c58fp-3,
-    0x1.c6b08d704a0c0p-5,
-    0x1.3b2ab6fba4e77p-7,
+    0x1.62e42fefa39efp-8,
+    0x1.ebfbdff82c58fp-17,
+    0x1.c6b08d704a0c0p-26,
+    0x1.3b2ab6fba4e77p-35,
 };

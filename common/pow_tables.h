@@ -13,8 +13,8 @@ extern const pow_log_entry pow_log_table[256];
 // 2^(j/128) for j = 0 .. 127.
 extern const double pow_exp2_table[128];
 
-// log2(1 + r) ~ r * (a1 + a2 r + ... + a6 r^5), a_k = (-1)^(k+1) / (k ln 2).
+// log2(1 + r) ~ a1 r + a2 r^2 + ... + a6 r^6, a_k = (-1)^(k+1) / (k ln 2).
 extern const double pow_log2_coefficients[6];
 
-// 2^f ~ 1 + f * (b1 + b2 f + b3 f^2 + b4 f^3), b_k = (ln 2)^k / k!.
+// 2^(g/128) ~ 1 + b1 g + b2 g^2 + b3 g^3 + b4 g^4, b_k = (ln 2 / 128)^k / k!.
 extern const double pow_exp2_coefficients[4];

@@ -1,7 +1,8 @@
 // Checks pow_real(x, y) for y = the single nearest 1/3 (bits 3EAAAAAB, the
 // exponent of the test function) at every positive finite single x against
-// the exact reference, sharded over all cores. Prints how many bases were
-// checked and how many differed; exits 1 if any did.
+// the exact reference, sharded over all cores, with both versions of its
+// fast path (with and without fused multiply-add). Prints how many bases
+// were checked and how many differed; exits 1 if any did.
 //   pow_exhaustive [first_bits last_bits]   (default: 00000001 7F7FFFFF)
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "pow_positive.h"
 #include "power_reference.h"
 #include "test_function.h"
 
@@ -45,8 +47,10 @@ int main(int argc, char** argv) {
                 const auto bits = static_cast<std::uint32_t>(b);
                 std::memcpy(&x, &bits, sizeof x);
                 const float got = pow_real(x, third);
+                const float plain = positive_power_plain(x, third).value;
                 const float want = reference_power(x, third).value;
-                if (std::memcmp(&got, &want, sizeof got) != 0 && differed.fetch_add(1) < 20)
+                if ((std::memcmp(&got, &want, sizeof got) != 0 || std::memcmp(&plain, &want, sizeof got) != 0) &&
+                    differed.fetch_add(1) < 20)
                     std::printf("differs: x=%08" PRIX32 " got %a want %a\n", bits, static_cast<double>(got),
                                 static_cast<double>(want));
                 ++n;

@@ -27,12 +27,24 @@ bool same(const power_result& a, const power_result& b) {
     return a.out_of_range == b.out_of_range && (a.out_of_range || bits_of(a.value) == bits_of(b.value));
 }
 
-void check(tally& t, float x, float y, const power_result& got) {
-    const power_result want = reference_power(x, y);
-    ++t.checked;
+void expect_same(tally& t, float x, float y, const power_result& got, const power_result& want) {
     if (!same(got, want) && ++t.differed <= 20)
         ADD_FAILURE() << std::hexfloat << "x=" << x << " y=" << y << " got " << got.value << (got.out_of_range ? " (out of range)" : "")
                       << " want " << want.value << (want.out_of_range ? " (out of range)" : "");
+}
+
+void check(tally& t, float x, float y, const power_result& got) {
+    ++t.checked;
+    expect_same(t, x, y, got, reference_power(x, y));
+}
+
+// Both versions of the fast path, with and without fused multiply-add.
+void check_power(tally& t, float x, float y) {
+    ++t.checked;
+    const power_result want = reference_power(x, y);
+    expect_same(t, x, y, positive_power_plain(x, y), want);
+    if (fused_power_available())
+        expect_same(t, x, y, positive_power_fused(x, y), want);
 }
 
 // Runs shard(i) for i in [0, shards) on all cores.
@@ -62,7 +74,7 @@ TEST(PowerSample, ExponentOfTheTestFunctionOverEveryBinade) {
             if (b >= 0x7F800000u)
                 continue;
             const float x = from_bits(b);
-            check(t, x, third, positive_power(x, third));
+            check_power(t, x, third);
         }
     });
     EXPECT_EQ(t.differed, 0u);
@@ -83,7 +95,7 @@ void random_pairs(tally& t, std::uint64_t seed, int count, double low, double hi
         const float y = static_cast<float>(target(rng) / std::log2(static_cast<double>(x)));
         if (y == 0 || !std::isfinite(y))
             continue;
-        check(t, x, y, positive_power(x, y));
+        check_power(t, x, y);
     }
 }
 
@@ -101,13 +113,13 @@ TEST(PowerSample, RandomPairsOverTheWholeRange) {
             const float x = from_bits(any(rng));
             const float y = from_bits(any(rng) | (i & 1u) << 31);
             if (x != 1.0f)
-                check(t, x, y, positive_power(x, y));
+                check_power(t, x, y);
         }
         for (int i = 0; i < 20000; ++i) {  // bases next to 1, large exponents
             const float x = from_bits(0x3F800000u + (static_cast<std::uint32_t>(rng()) % 2001u) - 1000u);
             const float y = static_cast<float>(std::ldexp(static_cast<double>(rng() % 1000000) - 500000, static_cast<int>(rng() % 12)));
             if (x != 1.0f && y != 0)
-                check(t, x, y, positive_power(x, y));
+                check_power(t, x, y);
         }
     });
     EXPECT_EQ(t.differed, 0u);
@@ -165,7 +177,7 @@ TEST(PowerSample, PowersOnARoundingBoundary) {
     tally t;
     for (const auto& c : cases) {
         const double z = static_cast<double>(c.y) * std::log2(static_cast<double>(c.x));
-        check(t, c.x, c.y, positive_power(c.x, c.y));
+        check_power(t, c.x, c.y);
         check(t, c.x, c.y, positive_power_exact(c.x, c.y, z));
     }
     EXPECT_EQ(t.differed, 0u);

@@ -52,11 +52,12 @@ exp_rows = [nearest_double((Decimal(j) / 128 * LN2).exp()) for j in range(128)]
 log_coefficients = []
 for k in range(1, 7):
     log_coefficients.append(nearest_double(Decimal((-1) ** (k + 1)) / (k * LN2)))
+# In g = 128 z - k, |g| <= 1/2: 2^(g/128) = 1 + sum b_k g^k, b_k = (ln 2 / 128)^k / k!.
 exp_coefficients = []
 fact = 1
 for k in range(1, 5):
     fact *= k
-    exp_coefficients.append(nearest_double(LN2 ** k / fact))
+    exp_coefficients.append(nearest_double((LN2 / 128) ** k / fact))
 
 out = ["// Written by tools/gen_pow_tables.py; do not edit.", '#include "pow_tables.h"', ""]
 out.append("const pow_log_entry pow_log_table[256] = {")
