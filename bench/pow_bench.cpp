@@ -4,6 +4,7 @@
 // and over random arguments.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -94,8 +95,35 @@ float with_powl(float x, float y) {
 }
 float with_pow(float x, float y) { return static_cast<float>(pow(static_cast<double>(x), static_cast<double>(y))); }
 
+// pow_real and powf over the same arguments, timed in alternation pass by
+// pass, so that both see the same state of the machine: ns per call of
+// each, and their ratio.
+void side_by_side(benchmark::State& state) {
+    const std::vector<pair>& args = arguments(static_cast<int>(state.range(0)));
+    using clock = std::chrono::steady_clock;
+    clock::duration ours{};
+    clock::duration library{};
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        for (const pair& p : args)
+            benchmark::DoNotOptimize(with_pow_real(p.x, p.y));
+        const auto t1 = clock::now();
+        for (const pair& p : args)
+            benchmark::DoNotOptimize(with_powf(p.x, p.y));
+        const auto t2 = clock::now();
+        ours += t1 - t0;
+        library += t2 - t1;
+    }
+    const double calls = static_cast<double>(state.iterations()) * static_cast<double>(args.size());
+    state.counters["pow_real_ns"] = std::chrono::duration<double, std::nano>(ours).count() / calls;
+    state.counters["powf_ns"] = std::chrono::duration<double, std::nano>(library).count() / calls;
+    state.counters["ratio"] = std::chrono::duration<double>(ours) / std::chrono::duration<double>(library);
+    state.SetLabel(state.range(0) == 0 ? "program arguments" : "random arguments");
+}
+
 }  // namespace
 
+BENCHMARK(side_by_side)->Name("pow_real_vs_powf")->Arg(0)->Arg(1);
 BENCHMARK(run<with_pow_real>)->Name("pow_real")->Arg(0)->Arg(1);
 BENCHMARK(run<with_powf>)->Name("powf")->Arg(0)->Arg(1);
 BENCHMARK(run<with_powl>)->Name("powl_to_single")->Arg(0)->Arg(1);

@@ -41,14 +41,15 @@ inline double mul_add(double a, double b, double c) {
         return a * b + c;
 }
 
-// log2(x) for a finite normal x > 0, with a relative error below 2^-50.
+// 128 log2(x) for a finite normal x > 0, with a relative error below 2^-50.
 //   x = 2^e m, m in [0.75, 1.5); m c = 1 + r exactly, |r| <= 2^-8;
 //   log2(x) = e - log2(c) + log2(1 + r), the last by a polynomial of
 //   degree 6 (truncation below 2^-50.8 relative), evaluated in three
 //   independent parts so that few operations depend on each other:
-//   (e - log2 c + a1 r) + r^2 (a2 + a3 r) + r^4 (a4 + a5 r + a6 r^2).
+//   (128 e - 128 log2 c + a1 r) + r^2 (a2 + a3 r) + r^4 (a4 + a5 r + a6 r^2).
+//   The factor 128 is exact and changes no rounding.
 template <bool Fused>
-inline double log2_of_normal(std::uint32_t bits) {
+inline double log2_128_of_normal(std::uint32_t bits) {
     const std::uint32_t offset = bits - 0x3F400000u;
     const int e = static_cast<int>(offset) >> 23;  // arithmetic shift
     // The entry of m, by the 8 bits of offset below its exponent.
@@ -60,7 +61,7 @@ inline double log2_of_normal(std::uint32_t bits) {
     const double r = mul_add<Fused>(m, entry->c, -1.0);  // exact
     const double* a = pow_log2_coefficients;
     const double r2 = r * r;
-    const double near = mul_add<Fused>(a[0], r, static_cast<double>(e) + entry->minus_log2_c);
+    const double near = mul_add<Fused>(a[0], r, static_cast<double>(e * 128) + entry->minus_128_log2_c);
     const double middle = mul_add<Fused>(a[2], r, a[1]);
     const double far = mul_add<Fused>(a[5], r2, mul_add<Fused>(a[4], r, a[3]));
     return mul_add<Fused>(r2 * r2, far, mul_add<Fused>(r2, middle, near));
@@ -70,21 +71,21 @@ inline double log2_of_normal(std::uint32_t bits) {
 inline double log2_of(float x) {
     const std::uint32_t bits = bits_of(x);
     if (bits < 0x00800000u)
-        return log2_of_normal<false>(bits_of(x * 0x1p23f)) - 23.0;
-    return log2_of_normal<false>(bits);
+        return log2_128_of_normal<false>(bits_of(x * 0x1p23f)) * 0x1p-7 - 23.0;
+    return log2_128_of_normal<false>(bits) * 0x1p-7;
 }
 
-// 2^z from z * 128 + 1.5 * 2^52 = `shifted`, for |z| <= 160, with a
+// 2^z from t = 128 z and t + 1.5 * 2^52 = `shifted`, for |z| <= 160, with a
 // relative error below 2^-49.
-//   128 z = k + g, k an integer, |g| <= 1/2;
+//   t = k + g, k an integer, |g| <= 1/2;
 //   2^z = 2^(k >> 7) 2^((k & 127)/128) 2^(g/128), the last by a polynomial of
 //   degree 4 (truncation below 2^-49.4 relative).
-constexpr double shifter = 0x1.8p52;  // adding it rounds z * 128 to an integer k
+constexpr double shifter = 0x1.8p52;  // adding it rounds t to an integer k
 
 template <bool Fused>
-inline double exp2_of(double z, double shifted) {
+inline double exp2_of(double t, double shifted) {
     const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(shifted)));
-    const double g = z * 128.0 - (shifted - shifter);  // exact
+    const double g = t - (shifted - shifter);  // exact
     const double* b = pow_exp2_coefficients;
     const double p = mul_add<Fused>(g * g, mul_add<Fused>(b[3], g, b[2]), mul_add<Fused>(b[1], g, b[0]));
     // 2^((k & 127)/128) with 2^(k >> 7) added to its exponent field.
@@ -93,27 +94,44 @@ inline double exp2_of(double z, double shifted) {
     return mul_add<Fused>(scaled * g, p, scaled);
 }
 
-inline double exp2_of(double z) { return exp2_of<false>(z, z * 128.0 + shifter); }
+inline double exp2_of(double z) { return exp2_of<false>(z * 128.0, z * 128.0 + shifter); }
 
-// The common case of x^y: true, with the nearest single in `result`, when x
-// is a positive normal single, y is finite, the power lies well inside the
-// range of normal singles, and its evaluation in double lies far enough from
-// every rounding boundary. Otherwise false. (y = 0 gives z = 0 and 1.)
+// The common case of x^y: decided, with the nearest single, when x is a
+// positive normal single, y is finite, the power lies well inside the range
+// of normal singles, and its evaluation in double lies far enough from every
+// rounding boundary. Otherwise not decided; `evaluated` then tells whether
+// t = 128 y log2(x) and v, the evaluation of 2^(t/128), are at hand.
+// (y = 0 gives t = 0 and 1.)
+struct fast_attempt {
+    bool decided;
+    bool evaluated;
+    float result;
+    double t;
+    double v;
+};
+
 template <bool Fused>
-inline bool fast_power(float x, float y, float& result) {
+inline fast_attempt fast_power(float x, float y) {
     const std::uint32_t bits = bits_of(x);
     if (bits - 0x00800000u >= 0x7F000000u) [[unlikely]]
-        return false;  // not a positive normal finite single
-    const double z = static_cast<double>(y) * log2_of_normal<Fused>(bits);
-    // k = 128 z rounded, in the low bits of `shifted` while |z| < 2^44. One
-    // test of those bits finds z finite, |z| small enough, and
-    // -126 * 128 < k < 127 * 128, so that 2^-126 < 2^z < 2^127 rounds to a
-    // normal single.
-    const double shifted = mul_add<Fused>(z, 128.0, shifter);
-    constexpr std::uint64_t lowest = 0x4338000000000000u - (126 * 128 - 1);
-    if (bits_of(shifted) - lowest > std::uint64_t{253 * 128 - 2}) [[unlikely]]
-        return false;
-    const double v = exp2_of<Fused>(z, shifted);
+        return {false, false, 0.0f, 0.0, 0.0};  // not a positive normal finite single
+    const double t = static_cast<double>(y) * log2_128_of_normal<Fused>(bits);  // 128 z, z = y log2 x
+    // k = t rounded, in the low bits of `shifted` while |t| < 2^51. One test
+    // of those bits finds t finite and -151 * 128 < k < 127 * 128.
+    const double shifted = t + shifter;
+    constexpr std::uint64_t lowest = 0x4338000000000000u - (151 * 128 - 1);
+    if (bits_of(shifted) - lowest > std::uint64_t{278 * 128 - 2}) [[unlikely]]
+        return {false, false, 0.0f, 0.0, 0.0};
+    const double v = exp2_of<Fused>(t, shifted);
+    if (bits_of(v) < 0x3810000000000000u) [[unlikely]] {
+        // Below 2^-126 the result is subnormal: every value within the error
+        // bound (below, the same in absolute terms) must round alike.
+        constexpr double error = 154 * 0x1p-48 * 0x1p-126;
+        const float a = static_cast<float>(v - error);
+        if (a == static_cast<float>(v + error))
+            return {true, true, a, t, v};
+        return {false, true, 0.0f, t, v};
+    }
     // The error of the two evaluations, relative, is below (|z| + 2) 2^-48,
     // a margin of 4 over their analysis; with |z| < 127.004 that is below
     // 4160 units of double precision. The 29 bits of v below the single's
@@ -123,22 +141,15 @@ inline bool fast_power(float x, float y, float& result) {
     constexpr std::uint64_t below_last_place = (std::uint64_t{1} << 29) - 1;
     const std::uint64_t low = bits_of(v) & below_last_place;
     if (((low - ((std::uint64_t{1} << 28) - slack)) & below_last_place) <= 2 * slack) [[unlikely]]
-        return false;
-    result = static_cast<float>(v);
-    return true;
+        return {false, true, 0.0f, t, v};
+    return {true, true, static_cast<float>(v), t, v};
 }
 
-// x^y for finite x > 0 and finite y != 0 where the common case does not
-// decide it: subnormal bases, powers beyond the range of singles, subnormal
-// results, results next to the largest single, and evaluations too close to
-// a rounding boundary.
-[[gnu::noinline]] power_result rare_power(float x, float y) {
-    const double z = static_cast<double>(y) * log2_of(x);
-    if (z >= 129.0)
-        return {0.0f, true};  // x^y > 2^128
-    if (z <= -152.0)
-        return {0.0f, false};  // x^y < 2^-151: below half the smallest subnormal
-    const double v = exp2_of(z);
+// x^y for finite x > 0 and finite y != 0 from t = 128 y log2(x) and its
+// evaluation v = 2^(t/128) within (|t|/128 + 2) 2^-48 relative: decided by
+// the error bound where it can be, else by the slow path.
+power_result bounded_power(float x, float y, double t, double v) {
+    const double z = t * 0x1p-7;
     const double error = (std::fabs(z) + 2.0) * 0x1p-48;
     const double low = v - v * error;
     const double high = v + v * error;
@@ -152,24 +163,39 @@ inline bool fast_power(float x, float y, float& result) {
     return positive_power_exact(x, y, z);
 }
 
+// x^y for finite x > 0 and finite y != 0 from scratch: subnormal bases and
+// powers far beyond the range of singles.
+power_result unevaluated_power(float x, float y) {
+    const double z = static_cast<double>(y) * log2_of(x);
+    if (z >= 129.0)
+        return {0.0f, true};  // x^y > 2^128
+    if (z <= -152.0)
+        return {0.0f, false};  // x^y < 2^-151: below half the smallest subnormal
+    return bounded_power(x, y, z * 128.0, exp2_of(z));
+}
+
+// What the common case leaves of x^y, finite x > 0 and finite y != 0.
+[[gnu::noinline]] power_result rare_power(float x, float y, const fast_attempt& a) {
+    return a.evaluated ? bounded_power(x, y, a.t, a.v) : unevaluated_power(x, y);
+}
+
 // |x|^y for x > 0, y != 0 finite: a magnitude not below the largest finite
 // single, before rounding, stops the program; a result too small for single
 // becomes subnormal or zero.
-float in_range_power(float x, float y) {
-    const power_result p = rare_power(x, y);
+float in_range(float y, const power_result& p) {
     if (p.out_of_range)
         arith_fail(y < 0 ? arith_failure::zero_to_negative : arith_failure::exp_range);
     return p.value;
 }
 
 // pow_real where the common case does not decide it.
-[[gnu::noinline]] float rare_pow_real(float x, float y) {
+[[gnu::noinline]] float rare_pow_real(float x, float y, const fast_attempt& a) {
     if (!std::isfinite(x) || !std::isfinite(y))
         arith_fail(arith_failure::negative_to_real);
     if (y == 0)
         return 1.0f;
     if (x > 0)
-        return in_range_power(x, y);
+        return in_range(y, a.evaluated ? bounded_power(x, y, a.t, a.v) : unevaluated_power(x, y));
     if (x == 0) {
         if (y < 0)
             arith_fail(arith_failure::zero_to_negative);
@@ -178,7 +204,7 @@ float in_range_power(float x, float y) {
     // A negative base takes only an integral exponent below 2^64 in magnitude.
     if (std::trunc(y) != y || std::fabs(y) >= 0x1p64f)
         arith_fail(arith_failure::negative_to_real);
-    const float magnitude = in_range_power(-x, y);
+    const float magnitude = in_range(y, unevaluated_power(-x, y));
     // Every single of magnitude 2^24 or more is even.
     const bool odd = std::fabs(y) < 0x1p24f && (static_cast<long>(y) & 1) != 0;
     return odd ? -magnitude : magnitude;
@@ -186,18 +212,18 @@ float in_range_power(float x, float y) {
 
 template <bool Fused>
 inline power_result positive_power_by(float x, float y) {
-    float result;
-    if (fast_power<Fused>(x, y, result))
-        return {result, false};
-    return rare_power(x, y);
+    const fast_attempt a = fast_power<Fused>(x, y);
+    if (a.decided)
+        return {a.result, false};
+    return rare_power(x, y, a);
 }
 
 template <bool Fused>
 inline float pow_real_by(const float& x, const float& y) {
-    float result;
-    if (fast_power<Fused>(x, y, result)) [[likely]]
-        return result;
-    return rare_pow_real(x, y);
+    const fast_attempt a = fast_power<Fused>(x, y);
+    if (a.decided) [[likely]]
+        return a.result;
+    return rare_pow_real(x, y, a);
 }
 
 }  // namespace

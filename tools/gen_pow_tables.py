@@ -45,13 +45,14 @@ for i in range(256):
     else:
         c = round_to_bits(1 / ((lo + hi) / 2), 20)
     minus_log2_c = -log2(c) if c != 1 else Decimal(0)
-    rows.append((float(c), nearest_double(minus_log2_c)))
+    rows.append((float(c), nearest_double(128 * minus_log2_c)))
 
 exp_rows = [nearest_double((Decimal(j) / 128 * LN2).exp()) for j in range(128)]
 
+# 128 log2(1 + r) = sum a_k r^k, a_k = 128 (-1)^(k+1) / (k ln 2).
 log_coefficients = []
 for k in range(1, 7):
-    log_coefficients.append(nearest_double(Decimal((-1) ** (k + 1)) / (k * LN2)))
+    log_coefficients.append(nearest_double(128 * Decimal((-1) ** (k + 1)) / (k * LN2)))
 # In g = 128 z - k, |g| <= 1/2: 2^(g/128) = 1 + sum b_k g^k, b_k = (ln 2 / 128)^k / k!.
 exp_coefficients = []
 fact = 1
