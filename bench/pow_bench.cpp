@@ -11,11 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "capture.h"
-#include "dichotomy.h"
 #include "extended.h"
-#include "grid_min.h"
-#include "simpson.h"
+#include "program_calls.h"
 #include "test_function.h"
 
 namespace {
@@ -27,25 +24,9 @@ struct pair {
 
 // (t1, t2) of every evaluation of the test function in kvad and ekst.
 std::vector<pair> program_arguments() {
-    arith_init();
-    std::vector<float> xs;
-    const auto recording = [&](const float& x, const int& k) {
-        xs.push_back(x);
-        return func(x, k);
-    };
-    const float zero = 0.0f;
-    const float tolerance = 1.0E-4f;
-    const int direction = -1;
-    const int n = 100;
-    capture_console([&] {
-        for (int k = 2; k <= 8; k += 2) {
-            float xmin, s1, s2;
-            grid_min(zero, k, recording, n, xmin);
-            simpson(zero, xmin, k, n, recording, s1);
-            simpson(zero, xmin, k, 2 * n, recording, s2);
-            dichotomy(recording, zero, k, tolerance, direction, k);
-        }
-    });
+    std::vector<float> xs = kvad_abscissas();
+    const std::vector<float> more = ekst_abscissas();
+    xs.insert(xs.end(), more.begin(), more.end());
     const float t2 = to_real(ext(1) / ext(3.0f));
     std::vector<pair> args;
     for (const float x : xs)

@@ -6,17 +6,9 @@
 #include "capture.h"
 #include "dichotomy.h"
 #include "extended.h"
+#include "program_calls.h"
 
 namespace {
-
-// func, with a record of every abscissa it was called at.
-struct recording_func {
-    std::vector<float>* calls;
-    float operator()(const float& x, const int& k) const {
-        calls->push_back(x);
-        return func(x, k);
-    }
-};
 
 const float zero = 0.0f;
 const float tolerance = 1.0E-4f;

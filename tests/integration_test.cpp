@@ -7,20 +7,12 @@
 #include "capture.h"
 #include "extended.h"
 #include "grid_min.h"
+#include "program_calls.h"
 #include "runge.h"
 #include "simpson.h"
 #include "test_function.h"
 
 namespace {
-
-// func, with a record of every abscissa it was called at.
-struct recording_func {
-    std::vector<float>* calls;
-    float operator()(const float& x, const int& k) const {
-        calls->push_back(x);
-        return func(x, k);
-    }
-};
 
 const float zero = 0.0f;
 const int grid_steps = 100;

@@ -81,22 +81,28 @@ TEST(PowerSample, ExponentOfTheTestFunctionOverEveryBinade) {
     EXPECT_GT(t.checked, 500000u);
 }
 
-// Random pairs whose powers spread over the whole range of singles: a
-// random base, and an exponent chosen so that log2 of the power is uniform
-// over the given interval.
-void random_pairs(tally& t, std::uint64_t seed, int count, double low, double high) {
+// Calls `use` with `count` random pairs whose powers spread over a part of
+// the range of singles: a random base other than 1, and an exponent chosen
+// so that log2 of the power is uniform over [low, high]. Returns nothing for
+// the draws whose exponent would be zero or not finite.
+template <class Use>
+void random_pairs(std::uint64_t seed, int count, double low, double high, Use use) {
     std::mt19937_64 rng(seed);
     std::uniform_int_distribution<std::uint32_t> base_bits(1, 0x7F7FFFFF);
     std::uniform_real_distribution<double> target(low, high);
     for (int i = 0; i < count; ++i) {
         const float x = from_bits(base_bits(rng));
+        const double z = target(rng);
         if (x == 1.0f)
             continue;
-        const float y = static_cast<float>(target(rng) / std::log2(static_cast<double>(x)));
-        if (y == 0 || !std::isfinite(y))
-            continue;
-        check_power(t, x, y);
+        const float y = static_cast<float>(z / std::log2(static_cast<double>(x)));
+        if (y != 0 && std::isfinite(y))
+            use(x, y);
     }
+}
+
+void random_pairs(tally& t, std::uint64_t seed, int count, double low, double high) {
+    random_pairs(seed, count, low, high, [&](float x, float y) { check_power(t, x, y); });
 }
 
 TEST(PowerSample, RandomPairsOverTheWholeRange) {
@@ -131,21 +137,10 @@ TEST(PowerSample, SlowPathOnItsOwn) {
     // only the few that it cannot.
     tally t;
     in_parallel(32, [&](int shard) {
-        std::mt19937_64 rng(1000 + static_cast<std::uint64_t>(shard));
-        std::uniform_int_distribution<std::uint32_t> base_bits(1, 0x7F7FFFFF);
-        std::uniform_real_distribution<double> target(-155.0, 130.0);
-        for (int i = 0; i < 1500; ++i) {
-            const float x = from_bits(base_bits(rng));
-            if (x == 1.0f)
-                continue;
-            const float y = static_cast<float>(target(rng) / std::log2(static_cast<double>(x)));
-            if (y == 0 || !std::isfinite(y))
-                continue;
+        random_pairs(1000 + static_cast<std::uint64_t>(shard), 1500, -155.0, 130.0, [&](float x, float y) {
             const double z = static_cast<double>(y) * std::log2(static_cast<double>(x));
-            if (z > 200 || z < -200)
-                continue;
             check(t, x, y, positive_power_exact(x, y, z));
-        }
+        });
     });
     EXPECT_EQ(t.differed, 0u);
 }
