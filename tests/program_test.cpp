@@ -15,38 +15,33 @@ std::string golden(const char* name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(Ekst, WritesItsGoldenBytes) {
-    const std::string expected = golden("ekst.out");
-    ASSERT_EQ(expected.size(), 324u);
-    const program_result first = run_program(EKST_PROGRAM);
-    EXPECT_EQ(first.out, expected);
-    EXPECT_EQ(first.err, "");
-    EXPECT_EQ(first.status, 0);
-    EXPECT_EQ(run_program(EKST_PROGRAM).out, first.out);  // every run writes the same bytes
+struct program {
+    const char* path;
+    const char* golden;
+    std::size_t size;
+};
+
+const program programs[] = {{KVAD_PROGRAM, "kvad.out", 287}, {EKST_PROGRAM, "ekst.out", 324}};
+
+TEST(Programs, WriteTheirGoldenBytes) {
+    for (const program& p : programs) {
+        const std::string expected = golden(p.golden);
+        ASSERT_EQ(expected.size(), p.size) << p.golden;
+        const program_result first = run_program(p.path);
+        EXPECT_EQ(first.out, expected) << p.path;
+        EXPECT_EQ(first.err, "") << p.path;
+        EXPECT_EQ(first.status, 0) << p.path;
+        EXPECT_EQ(run_program(p.path).out, first.out) << p.path;  // every run writes the same bytes
+    }
 }
 
-TEST(Ekst, IgnoresArgumentsEnvironmentAndInput) {
-    const program_result r = run_program(
-        EKST_PROGRAM, {.args = {"--help", "x"}, .env = {"LANG=ru_RU.CP866", "LC_ALL=C"}, .close_stdin = true});
-    EXPECT_EQ(r.out, golden("ekst.out"));
-    EXPECT_EQ(r.status, 0);
-}
-
-TEST(Kvad, WritesItsGoldenBytes) {
-    const std::string expected = golden("kvad.out");
-    ASSERT_EQ(expected.size(), 287u);
-    const program_result first = run_program(KVAD_PROGRAM);
-    EXPECT_EQ(first.out, expected);
-    EXPECT_EQ(first.err, "");
-    EXPECT_EQ(first.status, 0);
-    EXPECT_EQ(run_program(KVAD_PROGRAM).out, first.out);
-}
-
-TEST(Kvad, IgnoresArgumentsEnvironmentAndInput) {
-    const program_result r = run_program(
-        KVAD_PROGRAM, {.args = {"-v"}, .env = {"LANG=C.UTF-8"}, .close_stdin = true});
-    EXPECT_EQ(r.out, golden("kvad.out"));
-    EXPECT_EQ(r.status, 0);
+TEST(Programs, IgnoreArgumentsEnvironmentAndInput) {
+    for (const program& p : programs) {
+        const program_result r = run_program(
+            p.path, {.args = {"--help", "x"}, .env = {"LANG=ru_RU.CP866", "LC_ALL=C"}, .close_stdin = true});
+        EXPECT_EQ(r.out, golden(p.golden)) << p.path;
+        EXPECT_EQ(r.status, 0) << p.path;
+    }
 }
 
 std::string io_report(const std::string& message, const char* code) {
