@@ -123,10 +123,11 @@ inline fast_attempt fast_power(float x, float y) {
     if (bits_of(shifted) - lowest > std::uint64_t{278 * 128 - 2}) [[unlikely]]
         return {false, false, 0.0f, 0.0, 0.0};
     const double v = exp2_of<Fused>(t, shifted);
-    if (bits_of(v) < 0x3810000000000000u) [[unlikely]] {
-        // Below 2^-126 the result is subnormal: every value within the error
-        // bound (below, the same in absolute terms) must round alike.
-        constexpr double error = 154 * 0x1p-48 * 0x1p-126;
+    const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(shifted)));
+    if (k <= -126 * 128) [[unlikely]] {
+        // z < -126 + 1/256: the result may be subnormal. Every value within
+        // the error bound (below, the same in absolute terms) must round alike.
+        constexpr double error = 154 * 0x1p-48 * 0x1.02p-126;  // here v < 1.008 2^-126
         const float a = static_cast<float>(v - error);
         if (a == static_cast<float>(v + error))
             return {true, true, a, t, v};
