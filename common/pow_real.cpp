@@ -30,11 +30,12 @@ double double_of(std::uint64_t u) {
 }
 
 // a * b + c: rounded twice, or once where the processor fuses the two. The
-// fast path is written once for both; its error bounds hold for either, and
+// fast path is written once for both (and always inlined, so that the fused
+// version is compiled where fused multiply-add is enabled); its error bounds hold for either, and
 // it only decides a result that is then exactly the nearest single, so the
 // choice changes how fast pow_real is, never what it returns.
 template <bool Fused>
-inline double mul_add(double a, double b, double c) {
+[[gnu::always_inline]] inline double mul_add(double a, double b, double c) {
     if constexpr (Fused)
         return std::fma(a, b, c);
     else
@@ -49,7 +50,7 @@ inline double mul_add(double a, double b, double c) {
 //   (128 e - 128 log2 c + a1 r) + r^2 (a2 + a3 r) + r^4 (a4 + a5 r + a6 r^2).
 //   The factor 128 is exact and changes no rounding.
 template <bool Fused>
-inline double log2_128_of_normal(std::uint32_t bits) {
+[[gnu::always_inline]] inline double log2_128_of_normal(std::uint32_t bits) {
     const std::uint32_t offset = bits - 0x3F400000u;
     const int e = static_cast<int>(offset) >> 23;  // arithmetic shift
     // The entry of m, by the 8 bits of offset below its exponent.
@@ -83,9 +84,17 @@ inline double log2_of(float x) {
 constexpr double shifter = 0x1.8p52;  // adding it rounds t to an integer k
 
 template <bool Fused>
-inline double exp2_of(double t, double shifted) {
+[[gnu::always_inline]] inline double exp2_of(double t, double shifted) {
     const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(shifted)));
-    const double g = t - (shifted - shifter);  // exact
+    // k as a double: where fused multiply-add is, so is an instruction that
+    // rounds to an integer (in the mode fixed at program start, to nearest),
+    // which gives it sooner than `shifted` does.
+    double nearest;
+    if constexpr (Fused)
+        nearest = std::nearbyint(t);
+    else
+        nearest = shifted - shifter;
+    const double g = t - nearest;  // exact
     const double* b = pow_exp2_coefficients;
     const double p = mul_add<Fused>(g * g, mul_add<Fused>(b[3], g, b[2]), mul_add<Fused>(b[1], g, b[0]));
     // 2^((k & 127)/128) with 2^(k >> 7) added to its exponent field.
@@ -111,7 +120,7 @@ struct fast_attempt {
 };
 
 template <bool Fused>
-inline fast_attempt fast_power(float x, float y) {
+[[gnu::always_inline]] inline fast_attempt fast_power(float x, float y) {
     const std::uint32_t bits = bits_of(x);
     if (bits - 0x00800000u >= 0x7F000000u) [[unlikely]]
         return {false, false, 0.0f, 0.0, 0.0};  // not a positive normal finite single
@@ -212,7 +221,7 @@ float in_range(float y, const power_result& p) {
 }
 
 template <bool Fused>
-inline power_result positive_power_by(float x, float y) {
+[[gnu::always_inline]] inline power_result positive_power_by(float x, float y) {
     const fast_attempt a = fast_power<Fused>(x, y);
     if (a.decided)
         return {a.result, false};
@@ -220,7 +229,7 @@ inline power_result positive_power_by(float x, float y) {
 }
 
 template <bool Fused>
-inline float pow_real_by(const float& x, const float& y) {
+[[gnu::always_inline]] inline float pow_real_by(const float& x, const float& y) {
     const fast_attempt a = fast_power<Fused>(x, y);
     if (a.decided) [[likely]]
         return a.result;
