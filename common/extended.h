@@ -31,8 +31,6 @@ public:
     ext(long double) = delete;
     ext(unsigned) = delete;
 
-    // The raw extended value, for the inside of an operation such as a power.
-    static ext raw(long double v) { return ext(v, 0); }
     long double value() const { return v_; }
 
     friend ext operator+(ext a, ext b) { return checked(a.v_ + b.v_, a.v_, b.v_, false); }
