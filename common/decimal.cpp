@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "float_bits.h"
+
 namespace {
 
 // 1 - c x 10^16, c the single with bits 24668000: the part of a unit beyond
@@ -84,8 +86,7 @@ void drop_trailing_zeros(decimal_digits& d) {
 }  // namespace
 
 decimal_digits decimal16(float x) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
+    const std::uint32_t bits = bits_of(x);
     decimal_digits d{};
     if ((bits & 0x7FFFFFFFu) == 0) {
         d.digit[0] = '0';

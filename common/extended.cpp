@@ -1,7 +1,6 @@
 #include "extended.h"
 
-#include <cstdint>
-#include <cstring>
+#include "float_bits.h"
 
 void ext::not_finite(long double r, long double a, long double b, bool division) {
     if (std::isnan(r)) {
@@ -17,9 +16,7 @@ void ext::not_finite(long double r, long double a, long double b, bool division)
 }
 
 void ext::widen_nan(float x) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    if ((bits & 0x00400000u) == 0)
+    if ((bits_of(x) & 0x00400000u) == 0)
         arith_fail(arith_failure::indefinite);
 }
 

@@ -3,11 +3,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "console.h"
 #include "decimal.h"
 #include "error_report.h"
+#include "float_bits.h"
 
 namespace {
 
@@ -185,9 +185,7 @@ void put_int(int v, int w) {
 }
 
 void put_not_finite(float x, int w) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    const char* text = std::isinf(x) ? "*#INF" : bits == 0xFFC00000u ? "*#IND" : "*#NAN";
+    const char* text = std::isinf(x) ? "*#INF" : bits_of(x) == 0xFFC00000u ? "*#IND" : "*#NAN";
     const int shown = w < 5 ? w : 5;
     rec_put(text, static_cast<std::size_t>(shown));
     put_repeated('*', w - shown);

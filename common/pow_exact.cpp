@@ -4,8 +4,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
+#include "float_bits.h"
 #include "pow_positive.h"
 
 namespace {
@@ -212,8 +212,7 @@ struct odd_form {
 };
 
 odd_form odd_form_of(float v) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
+    const std::uint32_t bits = bits_of(v);
     const int biased = static_cast<int>((bits >> 23) & 0xFFu);
     std::int64_t m = bits & 0x7FFFFFu;
     int e = -149;

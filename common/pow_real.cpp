@@ -2,32 +2,14 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "arith_failure.h"
+#include "float_bits.h"
 #include "pow_positive.h"
 #include "pow_tables.h"
 #include "test_function.h"
 
 namespace {
-
-std::uint32_t bits_of(float x) {
-    std::uint32_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
-std::uint64_t bits_of(double x) {
-    std::uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
-double double_of(std::uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
 
 // a * b + c: rounded twice, or once where the processor fuses the two. The
 // fast path is written once for both (and always inlined, so that the fused

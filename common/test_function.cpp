@@ -1,9 +1,9 @@
 #include "test_function.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "extended.h"
+#include "float_bits.h"
 
 float func(const float& x, const int& k) {
     const float t1 = pow_int(x, 2);
@@ -29,16 +29,6 @@ float pow_int(const float& x, const int& n) {
         r = ext(1) / r;
     return to_real(r);
 }
-
-namespace {
-
-std::uint32_t bits_of(float x) {
-    std::uint32_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
-
-}  // namespace
 
 int compare_real(const float& a, const float& b) {
     const std::uint32_t ua = bits_of(a);

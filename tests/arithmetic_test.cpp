@@ -2,8 +2,8 @@
 
 #include <cfloat>
 
-#include "bits.h"
 #include "extended.h"
+#include "float_bits.h"
 #include "test_function.h"
 
 namespace {

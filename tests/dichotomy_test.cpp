@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "bits.h"
 #include "capture.h"
 #include "dichotomy.h"
 #include "extended.h"
+#include "float_bits.h"
 #include "program_calls.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "bits.h"
 #include "capture.h"
+#include "float_bits.h"
 #include "format.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "bits.h"
 #include "capture.h"
 #include "extended.h"
+#include "float_bits.h"
 #include "grid_min.h"
 #include "program_calls.h"
 #include "runge.h"

@@ -3,8 +3,8 @@
 #include <cfloat>
 #include <string>
 
-#include "bits.h"
 #include "capture.h"
+#include "float_bits.h"
 #include "list.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "bits.h"
+#include "float_bits.h"
 #include "pow_positive.h"
 #include "power_reference.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "bits.h"
 #include "extended.h"
+#include "float_bits.h"
 #include "power_reference.h"
 #include "program_calls.h"
 #include "test_function.h"
