@@ -58,16 +58,20 @@ inline double log2_of(float x) {
     return log2_128_of_normal<false>(bits) * 0x1p-7;
 }
 
-// 2^z from t = 128 z and t + 1.5 * 2^52 = `shifted`, for |z| <= 160, with a
-// relative error below 2^-49.
+// 2^z from t = 128 z, t + 1.5 * 2^52 = `shifted`, and k, the nearest
+// integer to t (the low bits of `shifted`), for |z| <= 160, with a relative
+// error below 2^-49.
 //   t = k + g, k an integer, |g| <= 1/2;
 //   2^z = 2^(k >> 7) 2^((k & 127)/128) 2^(g/128), the last by a polynomial of
 //   degree 4 (truncation below 2^-49.4 relative).
 constexpr double shifter = 0x1.8p52;  // adding it rounds t to an integer k
 
+inline std::int32_t nearest_integer(double shifted) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(shifted)));
+}
+
 template <bool Fused>
-[[gnu::always_inline]] inline double exp2_of(double t, double shifted) {
-    const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(shifted)));
+[[gnu::always_inline]] inline double exp2_of(double t, double shifted, std::int32_t k) {
     // k as a double: where fused multiply-add is, so is an instruction that
     // rounds to an integer (in the mode fixed at program start, to nearest),
     // which gives it sooner than `shifted` does.
@@ -85,7 +89,10 @@ template <bool Fused>
     return mul_add<Fused>(scaled * g, p, scaled);
 }
 
-inline double exp2_of(double z) { return exp2_of<false>(z * 128.0, z * 128.0 + shifter); }
+inline double exp2_of(double z) {
+    const double shifted = z * 128.0 + shifter;
+    return exp2_of<false>(z * 128.0, shifted, nearest_integer(shifted));
+}
 
 // The common case of x^y: decided, with the nearest single, when x is a
 // positive normal single, y is finite, the power lies well inside the range
@@ -113,8 +120,8 @@ template <bool Fused>
     constexpr std::uint64_t lowest = 0x4338000000000000u - (151 * 128 - 1);
     if (bits_of(shifted) - lowest > std::uint64_t{278 * 128 - 2}) [[unlikely]]
         return {false, false, 0.0f, 0.0, 0.0};
-    const double v = exp2_of<Fused>(t, shifted);
-    const auto k = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits_of(shifted)));
+    const std::int32_t k = nearest_integer(shifted);
+    const double v = exp2_of<Fused>(t, shifted, k);
     if (k <= -126 * 128) [[unlikely]] {
         // z < -126 + 1/256: the result may be subnormal. Every value within
         // the error bound (below, the same in absolute terms) must round alike.
