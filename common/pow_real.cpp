@@ -218,7 +218,7 @@ template <bool Fused>
 }
 
 template <bool Fused>
-[[gnu::always_inline]] inline float pow_real_by(const float& x, const float& y) {
+[[gnu::always_inline]] inline float pow_real_by(float x, float y) {
     const fast_attempt a = fast_power<Fused>(x, y);
     if (a.decided) [[likely]]
         return a.result;
@@ -230,8 +230,8 @@ template <bool Fused>
 #if defined(__x86_64__) && defined(__GNUC__)
 // Two versions, chosen once when the program is loaded: with fused
 // multiply-add where the processor has it, without elsewhere.
-[[gnu::target("default")]] float pow_real(const float& x, const float& y) { return pow_real_by<false>(x, y); }
-[[gnu::target("fma")]] float pow_real(const float& x, const float& y) { return pow_real_by<true>(x, y); }
+[[gnu::target("default")]] float pow_real(float x, float y) { return pow_real_by<false>(x, y); }
+[[gnu::target("fma")]] float pow_real(float x, float y) { return pow_real_by<true>(x, y); }
 
 [[gnu::target("default")]] power_result positive_power(float x, float y) { return positive_power_by<false>(x, y); }
 [[gnu::target("fma")]] power_result positive_power(float x, float y) { return positive_power_by<true>(x, y); }
@@ -239,7 +239,7 @@ template <bool Fused>
 bool fused_power_available() { return __builtin_cpu_supports("fma"); }
 [[gnu::target("fma")]] power_result positive_power_fused(float x, float y) { return positive_power_by<true>(x, y); }
 #else
-float pow_real(const float& x, const float& y) { return pow_real_by<false>(x, y); }
+float pow_real(float x, float y) { return pow_real_by<false>(x, y); }
 power_result positive_power(float x, float y) { return positive_power_by<false>(x, y); }
 bool fused_power_available() { return false; }
 power_result positive_power_fused(float x, float y) { return positive_power_by<false>(x, y); }

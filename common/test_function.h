@@ -10,7 +10,7 @@ float func(const float& x, const int& k);
 float pow_int(const float& x, const int& n);
 
 // x raised to the real y, the single nearest to the exact power for x > 0.
-float pow_real(const float& x, const float& y);
+float pow_real(float x, float y);
 
 // Negative, zero or positive as a is less than, equal to or greater than b;
 // +0 equals -0. A NaN or an infinity ends the program.
