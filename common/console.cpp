@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <signal.h>
 #include <unistd.h>
 
 #include "error_report.h"
@@ -99,6 +100,13 @@ void console_finish() {
     }
 }
 
+void console_start() {
+    // Past a file size limit, a write then fails with EFBIG and is reported
+    // like any other failed write, instead of the signal ending the program
+    // without a word.
+    signal(SIGXFSZ, SIG_IGN);
+}
+
 void console_write(const char* bytes, std::size_t n) {
     while (n != 0) {
         const ssize_t written = ::write(console.fd, bytes, n);
@@ -111,11 +119,6 @@ void console_write(const char* bytes, std::size_t n) {
             output_failure(written == 0 ? ENOSPC : errno);
         }
     }
-}
-
-[[noreturn]] void program_end(int status) {
-    console_finish();
-    std::_Exit(status);
 }
 
 void console_attach(int fd) {

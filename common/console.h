@@ -17,9 +17,14 @@ void rec_end();
 // Writes the pending line end, if any. Called once when the program ends.
 void console_finish();
 
+// Prepares standard output for the run; called once at program start.
+void console_start();
 // Writes bytes straight to standard output, in order with the records.
+// Interrupted and partial writes are resumed; a failed one is reported.
 void console_write(const char* bytes, std::size_t n);
-// Ends the program: the pending line end, then the exit status.
+// Ends the program: the pending line end, then the exit status. Defined
+// apart from the record layer, in program_end.cpp, so that a test harness
+// can link in its own.
 [[noreturn]] void program_end(int status);
 
 // Makes the console write to `fd` and resets it to its state at program

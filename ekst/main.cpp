@@ -17,6 +17,7 @@ constexpr auto closing_format =
 
 int main() {
     arith_init();
+    console_start();
     const float left_end = 0.0f;
     const float tolerance = 1.0E-4f;
     const int direction = -1;

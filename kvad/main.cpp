@@ -19,6 +19,7 @@ constexpr auto closing_text = cp866("работа завершена");
 
 int main() {
     arith_init();
+    console_start();
     const float left_end = 0.0f;
     const int n = 100;
     for (int k = 2; k <= 8; k += 2) {

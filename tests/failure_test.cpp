@@ -4,14 +4,10 @@
 
 #include <string>
 
+#include "programs.h"
 #include "run_program.h"
 
 namespace {
-
-std::string report(const std::string& message, const char* code) {
-    return "\r\n? Error: " + message + "\r\n  Error Code" + code +
-           "\r\nPC = 0000: 0000; SS = 0000, FP = 0000, SP = 0000\r\n";
-}
 
 struct failure_row {
     const char* fixture_case;
@@ -23,13 +19,13 @@ const std::string indefinite = "REAL Indefinite (uninitialized or previous error
 
 void expect_report(const failure_row& row) {
     const program_result alone = run_program(FAILURE_FIXTURE, {.args = {row.fixture_case}});
-    EXPECT_EQ(alone.out, report(row.message, row.code)) << row.fixture_case;
+    EXPECT_EQ(alone.out, report_text(row.message, row.code)) << row.fixture_case;
     EXPECT_EQ(alone.status, 1) << row.fixture_case;
     EXPECT_EQ(alone.err, "") << row.fixture_case;
     // After a record: the record stays, the report follows it, and the
     // record's pending line end is written when the program ends.
     const program_result after = run_program(FAILURE_FIXTURE, {.args = {row.fixture_case, "record"}});
-    EXPECT_EQ(after.out, "before" + report(row.message, row.code) + "\r\n") << row.fixture_case;
+    EXPECT_EQ(after.out, "before" + report_text(row.message, row.code) + "\r\n") << row.fixture_case;
     EXPECT_EQ(after.status, 1) << row.fixture_case;
 }
 

@@ -1,27 +1,16 @@
-// The whole output of the programs, byte for byte against golden files, and
-// what they do when standard output fails.
+// The whole output of the programs, byte for byte against golden files.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "programs.h"
 #include "run_program.h"
 
 namespace {
-
-std::string golden(const char* name) {
-    std::ifstream in(std::string(GOLDEN_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct program {
-    const char* path;
-    const char* golden;
-    std::size_t size;
-};
-
-const program programs[] = {{KVAD_PROGRAM, "kvad.out", 287}, {EKST_PROGRAM, "ekst.out", 324}};
 
 TEST(Programs, WriteTheirGoldenBytes) {
     for (const program& p : programs) {
@@ -44,21 +33,27 @@ TEST(Programs, IgnoreArgumentsEnvironmentAndInput) {
     }
 }
 
-std::string io_report(const std::string& message, const char* code) {
-    return "\r\n? Error: " + message + "\r\n  Error Code" + code +
-           "\r\nPC = 0000: 0000; SS = 0000, FP = 0000, SP = 0000\r\n";
-}
-
-TEST(Ekst, AFullDeviceIsReportedOnStandardError) {
-    const program_result r = run_program(EKST_PROGRAM, {.stdout_file = "/dev/full"});
-    EXPECT_EQ(r.err, io_report("Device full: write to standard output failed", " 1028"));
-    EXPECT_EQ(r.status, 1);
-}
-
-TEST(Ekst, AClosedStandardOutputIsReportedOnStandardError) {
-    const program_result r = run_program(EKST_PROGRAM, {.close_stdout = true});
-    EXPECT_EQ(r.err, io_report("I/O error: write to standard output failed (errno 9)", " 1026"));
-    EXPECT_EQ(r.status, 1);
+// 200 runs, as many at a time as there are cores: every run writes the
+// golden bytes, whatever else the machine is doing.
+TEST(Programs, WriteTheSameBytesWhenManyRunAtOnce) {
+    constexpr int runs = 200;
+    std::vector<program_result> results(runs);
+    std::atomic<int> next{0};
+    const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<std::thread> threads;
+    for (unsigned w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            for (int i = next++; i < runs; i = next++)
+                results[static_cast<std::size_t>(i)] = run_program(programs[i % 2].path);
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (int i = 0; i < runs; ++i) {
+        const program& p = programs[i % 2];
+        const program_result& r = results[static_cast<std::size_t>(i)];
+        EXPECT_EQ(r.out, golden(p.golden)) << p.path << " run " << i;
+        EXPECT_EQ(r.status, 0) << p.path << " run " << i;
+    }
 }
 
 }  // namespace

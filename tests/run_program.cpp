@@ -2,7 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,47 +21,71 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return p;
 }
 
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void start_child(const char* path, char* const* argv, char* const* envp, const run_options& options,
+                              int err_write, int out_fd) {
+    int in = options.close_stdin ? -1 : open("/dev/null", O_RDONLY);
+    if (in >= 0) {
+        dup2(in, STDIN_FILENO);
+        close(in);
+    } else {
+        close(STDIN_FILENO);
+    }
+    if (options.close_stdout)
+        close(STDOUT_FILENO);
+    else
+        dup2(out_fd, STDOUT_FILENO);
+    dup2(err_write, STDERR_FILENO);
+    if (options.file_size_limit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    execve(path, argv, envp);
+    _exit(127);
+}
+
 }  // namespace
 
 program_result run_program(const std::string& path, const run_options& options) {
+    // Close-on-exec everywhere, so that programs started at the same time
+    // from other threads do not hold these pipes open.
     int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0)
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (options.close_stdin)
-        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (options.close_stdout)
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-    else if (!options.stdout_file.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.stdout_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    else
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, err[0]);
+    int out_fd = out[1];
+    if (!options.stdout_file.empty()) {
+        out_fd = open(options.stdout_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (out_fd < 0)
+            throw std::runtime_error("cannot open " + options.stdout_file);
+    }
+    if (options.stdout_reader_gone) {
+        close(out[0]);
+        out[0] = -1;
+    }
 
     std::vector<std::string> argv_strings{path};
     argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
     std::vector<std::string> env_strings = options.env;
     auto argv = pointers(argv_strings);
     auto envp = pointers(env_strings);
-    pid_t pid;
-    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(),
-                               options.env.empty() ? environ : envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    char* const* env = options.env.empty() ? environ : envp.data();
+
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0)
+        start_child(path.c_str(), argv.data(), env, options, err[1], out_fd);
     close(out[1]);
     close(err[1]);
-    if (rc != 0)
-        throw std::runtime_error("cannot start " + path);
+    if (out_fd != out[1])
+        close(out_fd);
 
     program_result result;
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
-    int open_count = 2;
+    int open_count = out[0] >= 0 ? 2 : 1;
     char buffer[4096];
     while (open_count > 0) {
         poll(fds, 2, -1);
@@ -80,5 +105,6 @@ program_result run_program(const std::string& path, const run_options& options) 
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     return result;
 }

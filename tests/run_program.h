@@ -8,6 +8,7 @@ struct program_result {
     std::string out;  // standard output, when it goes to a pipe
     std::string err;  // standard error
     int status = -1;  // exit status, or -1 if it did not exit normally
+    int signal = 0;   // the signal that ended it, if one did
 };
 
 struct run_options {
@@ -16,6 +17,9 @@ struct run_options {
     bool close_stdin = false;      // else standard input is /dev/null
     bool close_stdout = false;
     std::string stdout_file{};     // standard output to this file instead of a pipe
+    bool stdout_reader_gone = false;  // a pipe whose reading end is closed before the start
+    bool ignore_sigpipe = false;      // started with SIGPIPE ignored, as some shells do
+    long file_size_limit = -1;        // bytes, as by ulimit -f; -1 for none
 };
 
 program_result run_program(const std::string& path, const run_options& options = {});
