@@ -56,4 +56,21 @@ TEST(Programs, WriteTheSameBytesWhenManyRunAtOnce) {
     }
 }
 
+// Under valgrind's memory checker: no error (it would make the exit status
+// 1), nothing said on standard error, and still the golden bytes.
+TEST(Programs, RunCleanUnderValgrind) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "built with AddressSanitizer, which valgrind cannot run";
+#endif
+    if (std::string(VALGRIND).empty())
+        GTEST_SKIP() << "valgrind is not installed";
+    for (const program& p : programs) {
+        const program_result r = run_program(
+            VALGRIND, {.args = {"-q", "--error-exitcode=1", "--leak-check=full", p.path}});
+        EXPECT_EQ(r.out, golden(p.golden)) << p.path;
+        EXPECT_EQ(r.err, "") << p.path;
+        EXPECT_EQ(r.status, 0) << p.path;
+    }
+}
+
 }  // namespace
