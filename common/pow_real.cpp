@@ -6,8 +6,8 @@
 #include "arith_failure.h"
 #include "float_bits.h"
 #include "pow_positive.h"
+#include "pow_real.h"
 #include "pow_tables.h"
-#include "test_function.h"
 
 namespace {
 

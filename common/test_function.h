@@ -8,9 +8,7 @@
 #include "arith_failure.h"
 #include "extended.h"
 #include "float_bits.h"
-
-// x raised to the real y, the single nearest to the exact power for x > 0.
-float pow_real(float x, float y);
+#include "pow_real.h"
 
 // x raised to the integer n by square-and-multiply from the lowest bit of n,
 // in extended; for negative n the reciprocal is taken after the whole power.
