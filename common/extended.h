@@ -48,12 +48,7 @@ public:
 
     friend ext operator+(ext a, ext b) { return apply<op::add>(a.v_, b.v_); }
     friend ext operator-(ext a, ext b) { return apply<op::subtract>(a.v_, b.v_); }
-    friend ext operator*(ext a, ext b) {
-        // 1 * b is b exactly, and raises nothing for a value already widened.
-        if (__builtin_constant_p(a.v_) && a.v_ == 1)
-            return b;
-        return apply<op::multiply>(a.v_, b.v_);
-    }
+    friend ext operator*(ext a, ext b) { return apply<op::multiply>(a.v_, b.v_); }
     friend ext operator/(ext a, ext b) { return apply<op::divide>(a.v_, b.v_); }
 
 private:

@@ -227,20 +227,31 @@ template <bool Fused>
 
 }  // namespace
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Two versions, chosen once when the program is loaded: with fused
-// multiply-add where the processor has it, without elsewhere.
-[[gnu::target("default")]] float pow_real(float x, float y) { return pow_real_by<false>(x, y); }
-[[gnu::target("fma")]] float pow_real(float x, float y) { return pow_real_by<true>(x, y); }
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
+namespace {
 
-[[gnu::target("default")]] power_result positive_power(float x, float y) { return positive_power_by<false>(x, y); }
-[[gnu::target("fma")]] power_result positive_power(float x, float y) { return positive_power_by<true>(x, y); }
+float pow_real_plain(float x, float y) { return pow_real_by<false>(x, y); }
+[[gnu::target("fma")]] float pow_real_fused(float x, float y) { return pow_real_by<true>(x, y); }
 
-bool fused_power_available() { return __builtin_cpu_supports("fma"); }
+}  // namespace
+
+// pow_real is one of two versions, chosen once when the program is loaded:
+// with fused multiply-add where the processor has it, without elsewhere.
+// The choice is made while the program is relocated, before any
+// constructor has run, so the processor is probed here.
+extern "C" float (*pow_real_choose_version())(float, float) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") ? pow_real_fused : pow_real_plain;
+}
+float pow_real(float x, float y) __attribute__((ifunc("pow_real_choose_version")));
+
+bool fused_power_available() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma");
+}
 [[gnu::target("fma")]] power_result positive_power_fused(float x, float y) { return positive_power_by<true>(x, y); }
 #else
 float pow_real(float x, float y) { return pow_real_by<false>(x, y); }
-power_result positive_power(float x, float y) { return positive_power_by<false>(x, y); }
 bool fused_power_available() { return false; }
 power_result positive_power_fused(float x, float y) { return positive_power_by<false>(x, y); }
 #endif
