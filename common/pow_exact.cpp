@@ -244,6 +244,14 @@ std::int64_t floor_of(double v) {
     return n;
 }
 
+// The smallest integer not below v, for 0 <= v < 2^63.
+std::uint64_t ceil_of(double v) {
+    auto n = static_cast<std::uint64_t>(v);  // toward zero
+    if (static_cast<double>(n) < v)
+        ++n;
+    return n;
+}
+
 // base^n for a small n, or 0 when it exceeds `limit`.
 std::int64_t bounded_power(std::int64_t base, std::int64_t n, std::int64_t limit) {
     std::int64_t p = 1;
@@ -355,7 +363,7 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
     const double r_error = w_error + static_cast<double>(n < 0 ? -n : n) * ln2_error + 1;
     const approximation<F> big_r = exp_of(r.magnitude);  // x^y = 2^n R, R in [1, 2)
     const double total = big_r.error + 2 * r_error + 2;
-    const auto error = last ? 0 : total < 0x1p60 ? static_cast<std::uint64_t>(std::ceil(total)) : ~std::uint64_t{0} >> 4;
+    const auto error = last ? 0 : total < 0x1p60 ? ceil_of(total) : ~std::uint64_t{0} >> 4;
     const fixed<F>& R = big_r.value;
     const decision open = last ? decision::decided : decision::undecided;
 

@@ -187,6 +187,12 @@ float in_range(float y, const power_result& p) {
     return p.value;
 }
 
+// Whether the finite y is an integer: every single of magnitude 2^23 or
+// more is one.
+bool is_integer(float y) {
+    return std::fabs(y) >= 0x1p23f || static_cast<float>(static_cast<std::int32_t>(y)) == y;
+}
+
 // pow_real where the common case does not decide it.
 [[gnu::noinline]] float rare_pow_real(float x, float y, const fast_attempt& a) {
     if (!std::isfinite(x) || !std::isfinite(y))
@@ -201,7 +207,7 @@ float in_range(float y, const power_result& p) {
         return 0.0f;
     }
     // A negative base takes only an integral exponent below 2^64 in magnitude.
-    if (std::trunc(y) != y || std::fabs(y) >= 0x1p64f)
+    if (!is_integer(y) || std::fabs(y) >= 0x1p64f)
         arith_fail(arith_failure::negative_to_real);
     const float magnitude = in_range(y, unevaluated_power(-x, y));
     // Every single of magnitude 2^24 or more is even.
