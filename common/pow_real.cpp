@@ -244,8 +244,9 @@ float pow_real_plain(float x, float y) { return pow_real_by<false>(x, y); }
 // pow_real is one of two versions, chosen once when the program is loaded:
 // with fused multiply-add where the processor has it, without elsewhere.
 // The choice is made while the program is relocated, before any
-// constructor has run, so the processor is probed here.
-extern "C" float (*pow_real_choose_version())(float, float) {
+// constructor has run, so the processor is probed here; and before the
+// sanitizers' run-time is set up, so they must not look into it.
+extern "C" __attribute__((no_sanitize("address", "undefined"))) float (*pow_real_choose_version())(float, float) {
     __builtin_cpu_init();
     return __builtin_cpu_supports("fma") ? pow_real_fused : pow_real_plain;
 }
