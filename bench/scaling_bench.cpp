@@ -1,5 +1,5 @@
 // The grid search and the Simpson sums over n = 10^2 to 10^7 steps, for
-// k = 2: the time must grow linearly in n. `ns_per_eval` is the time per
+// k = 2: the time must grow linearly in n. `time_per_eval` is the time per
 // evaluation of the test function (grid: n + 1 points and a second
 // evaluation at every new minimum; Simpson: three per panel of two steps).
 #include <benchmark/benchmark.h>
@@ -31,8 +31,8 @@ struct counting_func {
 
 void per_evaluation(benchmark::State& state, std::int64_t evaluations) {
     state.counters["evals"] = static_cast<double>(evaluations);
-    state.counters["ns_per_eval"] = benchmark::Counter(
-        static_cast<double>(evaluations) * 1e-9,
+    state.counters["time_per_eval"] = benchmark::Counter(
+        static_cast<double>(evaluations),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
