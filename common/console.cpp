@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <signal.h>
 #include <unistd.h>
 
+#include "bytes.h"
 #include "error_report.h"
 
 namespace {
@@ -68,10 +68,10 @@ void rec_fill(const char* bytes, char fill, std::size_t n) {
         const std::size_t k = n < room ? n : room;
         char* to = console.bytes + console.position;
         if (bytes != nullptr) {
-            std::memcpy(to, bytes, k);
+            copy_bytes(to, bytes, k);
             bytes += k;
         } else {
-            std::memset(to, fill, k);
+            fill_bytes(to, fill, k);
         }
         console.position = static_cast<std::uint16_t>(console.position + k);
         n -= k;

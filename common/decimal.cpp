@@ -1,8 +1,8 @@
 #include "decimal.h"
 
 #include <cstdint>
-#include <cstring>
 
+#include "bytes.h"
 #include "float_bits.h"
 
 namespace {
@@ -46,7 +46,7 @@ struct big_integer {
             if (i == size - 1)
                 while (from < 8 && group[from] == '0')
                     ++from;
-            std::memcpy(out + n, group + from, static_cast<std::size_t>(9 - from));
+            copy_bytes(out + n, group + from, static_cast<std::size_t>(9 - from));
             n += 9 - from;
         }
         return n;
@@ -123,7 +123,7 @@ decimal_digits decimal16(float x) {
     const int length = n.digits(all);
     d.exponent = length + point_shift;
     d.count = length < 16 ? length : 16;
-    std::memcpy(d.digit, all, static_cast<std::size_t>(d.count));
+    copy_bytes(d.digit, all, static_cast<std::size_t>(d.count));
     if (length > 16 && remainder_rounds_up(all + 16, length - 16) && add_unit(d.digit, 16)) {
         d.digit[0] = '1';
         d.count = 1;

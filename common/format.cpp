@@ -80,8 +80,10 @@ void put_literal() {
     const std::string_view text = statement.text;
     for (;;) {
         const std::size_t from = statement.scan;
-        const std::size_t quote = text.find('\'', from);
-        if (quote == std::string_view::npos)
+        std::size_t quote = from;
+        while (quote < text.size() && text[quote] != '\'')
+            ++quote;
+        if (quote == text.size())
             fault("a literal is not closed");
         rec_put(text.data() + from, quote - from);
         statement.scan = quote + 1;

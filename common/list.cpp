@@ -1,8 +1,8 @@
 #include "list.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "bytes.h"
 #include "console.h"
 #include "decimal.h"
 
@@ -25,7 +25,7 @@ real_field list_field(float x) {
     real_field field{};
     decimal_digits digits = decimal16(x);
     if (digits.count == 1 && digits.digit[0] == '0') {
-        std::memcpy(field.text, "         .0000000", 17);
+        copy_bytes(field.text, "         .0000000", 17);
         field.size = 17;
         return field;
     }
@@ -36,7 +36,7 @@ real_field list_field(float x) {
     char* out = field.text;
     if (e >= 1 && e <= 8) {
         const int blanks = (negative ? 8 : 9) - e;
-        std::memset(out, ' ', static_cast<std::size_t>(blanks));
+        fill_bytes(out, ' ', static_cast<std::size_t>(blanks));
         out += blanks;
         if (negative)
             *out++ = '-';

@@ -227,6 +227,31 @@ odd_form odd_form_of(float v) {
     return {(bits >> 31) != 0 ? -m : m, e};
 }
 
+// v * 2^e, exact while the result is a normal double.
+double times_power_of_two(double v, int e) {
+    for (; e > 1000; e -= 1000)
+        v *= 0x1p1000;
+    for (; e < -1000; e += 1000)
+        v *= 0x1p-1000;
+    return v * double_of(static_cast<std::uint64_t>(e + 1023) << 52);
+}
+
+// The largest integer not above v, for |v| < 2^62.
+std::int64_t floor_of(double v) {
+    auto n = static_cast<std::int64_t>(v);  // toward zero
+    if (static_cast<double>(n) > v)
+        --n;
+    return n;
+}
+
+// The smallest integer not below v, for 0 <= v < 2^63.
+std::uint64_t ceil_of(double v) {
+    auto n = static_cast<std::uint64_t>(v);  // toward zero
+    if (static_cast<double>(n) < v)
+        ++n;
+    return n;
+}
+
 // base^n for a small n, or 0 when it exceeds `limit`.
 std::int64_t bounded_power(std::int64_t base, std::int64_t n, std::int64_t limit) {
     std::int64_t p = 1;
@@ -238,13 +263,14 @@ std::int64_t bounded_power(std::int64_t base, std::int64_t n, std::int64_t limit
     return p;
 }
 
+// The largest s with s * s <= v, bit by bit from the top, for 0 <= v < 2^62.
 std::int64_t integer_sqrt(std::int64_t v) {
-    auto s = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
-    while (s * s > v)
-        --s;
-    while ((s + 1) * (s + 1) <= v)
-        ++s;
-    return s;
+    const auto u = static_cast<std::uint64_t>(v);
+    std::uint64_t s = 0;
+    for (std::uint64_t bit = std::uint64_t{1} << 31; bit != 0; bit >>= 1)
+        if ((s + bit) * (s + bit) <= u)
+            s += bit;
+    return static_cast<std::int64_t>(s);
 }
 
 // Whether x^y (x > 0, x != 1) is exactly b * 2^eb, b odd and positive.
@@ -317,10 +343,10 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
     const odd_form fy = odd_form_of(y);
     const auto y_odd = static_cast<std::uint32_t>(fy.odd < 0 ? -fy.odd : fy.odd);
     signed_fixed<F> w{ln_x.negative != (fy.odd < 0), shift(multiply(ln_x.magnitude, y_odd), fy.exponent)};
-    const double w_error = std::ldexp(ln_x_error * y_odd, fy.exponent) + 1;
+    const double w_error = times_power_of_two(ln_x_error * y_odd, fy.exponent) + 1;
 
     // r = w - n ln 2 in [0, ln 2).
-    auto n = static_cast<std::int64_t>(std::floor(log2_estimate));
+    auto n = floor_of(log2_estimate);
     const auto n_ln2 = [&](std::int64_t k) {
         return signed_fixed<F>{k < 0, multiply(ln2, static_cast<std::uint32_t>(k < 0 ? -k : k))};
     };
@@ -337,7 +363,7 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
     const double r_error = w_error + static_cast<double>(n < 0 ? -n : n) * ln2_error + 1;
     const approximation<F> big_r = exp_of(r.magnitude);  // x^y = 2^n R, R in [1, 2)
     const double total = big_r.error + 2 * r_error + 2;
-    const auto error = last ? 0 : total < 0x1p60 ? static_cast<std::uint64_t>(std::ceil(total)) : ~std::uint64_t{0} >> 4;
+    const auto error = last ? 0 : total < 0x1p60 ? ceil_of(total) : ~std::uint64_t{0} >> 4;
     const fixed<F>& R = big_r.value;
     const decision open = last ? decision::decided : decision::undecided;
 
@@ -383,7 +409,7 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
         else if (above == 0)
             rounded = (q & 1) == 0 ? q : q + 1;
     }
-    const float value = static_cast<float>(std::ldexp(static_cast<double>(rounded), static_cast<int>(n) - sh));
+    const float value = static_cast<float>(times_power_of_two(static_cast<double>(rounded), static_cast<int>(n) - sh));
     if (std::isinf(value))
         return {decision::decided, {0.0f, true}};
     return {decision::decided, {value, false}};

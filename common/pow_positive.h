@@ -6,13 +6,11 @@ struct power_result {
     bool out_of_range;  // x^y is not below the largest finite single
 };
 
-// For finite x > 0 and finite y != 0: the evaluation that pow_real makes. A
-// fast evaluation in double decides almost every case; the few that lie too
-// close to a rounding boundary go to `positive_power_exact`.
-power_result positive_power(float x, float y);
-
-// The two versions of the fast path, for tests: without fused multiply-add,
-// and with it (only where fused_power_available()).
+// For finite x > 0 and finite y != 0: the evaluation that pow_real makes, in
+// its two versions: without fused multiply-add, and with it (only where
+// fused_power_available()). A fast evaluation in double decides almost
+// every case; the few that lie too close to a rounding boundary go to
+// `positive_power_exact`.
 power_result positive_power_plain(float x, float y);
 power_result positive_power_fused(float x, float y);
 bool fused_power_available();

@@ -6,8 +6,8 @@
 #include "arith_failure.h"
 #include "float_bits.h"
 #include "pow_positive.h"
+#include "pow_real.h"
 #include "pow_tables.h"
-#include "test_function.h"
 
 namespace {
 
@@ -187,6 +187,12 @@ float in_range(float y, const power_result& p) {
     return p.value;
 }
 
+// Whether the finite y is an integer: every single of magnitude 2^23 or
+// more is one.
+bool is_integer(float y) {
+    return std::fabs(y) >= 0x1p23f || static_cast<float>(static_cast<std::int32_t>(y)) == y;
+}
+
 // pow_real where the common case does not decide it.
 [[gnu::noinline]] float rare_pow_real(float x, float y, const fast_attempt& a) {
     if (!std::isfinite(x) || !std::isfinite(y))
@@ -201,7 +207,7 @@ float in_range(float y, const power_result& p) {
         return 0.0f;
     }
     // A negative base takes only an integral exponent below 2^64 in magnitude.
-    if (std::trunc(y) != y || std::fabs(y) >= 0x1p64f)
+    if (!is_integer(y) || std::fabs(y) >= 0x1p64f)
         arith_fail(arith_failure::negative_to_real);
     const float magnitude = in_range(y, unevaluated_power(-x, y));
     // Every single of magnitude 2^24 or more is even.
@@ -227,20 +233,32 @@ template <bool Fused>
 
 }  // namespace
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Two versions, chosen once when the program is loaded: with fused
-// multiply-add where the processor has it, without elsewhere.
-[[gnu::target("default")]] float pow_real(float x, float y) { return pow_real_by<false>(x, y); }
-[[gnu::target("fma")]] float pow_real(float x, float y) { return pow_real_by<true>(x, y); }
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
+namespace {
 
-[[gnu::target("default")]] power_result positive_power(float x, float y) { return positive_power_by<false>(x, y); }
-[[gnu::target("fma")]] power_result positive_power(float x, float y) { return positive_power_by<true>(x, y); }
+float pow_real_plain(float x, float y) { return pow_real_by<false>(x, y); }
+[[gnu::target("fma")]] float pow_real_fused(float x, float y) { return pow_real_by<true>(x, y); }
 
-bool fused_power_available() { return __builtin_cpu_supports("fma"); }
+}  // namespace
+
+// pow_real is one of two versions, chosen once when the program is loaded:
+// with fused multiply-add where the processor has it, without elsewhere.
+// The choice is made while the program is relocated, before any
+// constructor has run, so the processor is probed here; and before the
+// sanitizers' run-time is set up, so they must not look into it.
+extern "C" __attribute__((no_sanitize("address", "undefined"))) float (*pow_real_choose_version())(float, float) {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") ? pow_real_fused : pow_real_plain;
+}
+float pow_real(float x, float y) __attribute__((ifunc("pow_real_choose_version")));
+
+bool fused_power_available() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma");
+}
 [[gnu::target("fma")]] power_result positive_power_fused(float x, float y) { return positive_power_by<true>(x, y); }
 #else
 float pow_real(float x, float y) { return pow_real_by<false>(x, y); }
-power_result positive_power(float x, float y) { return positive_power_by<false>(x, y); }
 bool fused_power_available() { return false; }
 power_result positive_power_fused(float x, float y) { return positive_power_by<false>(x, y); }
 #endif
