@@ -1,24 +1,37 @@
 #include "extended.h"
 
+#include <cfenv>
+
 #include "float_bits.h"
 
-void ext::not_finite(long double r, long double a, long double b, bool division) {
-    if (std::isnan(r)) {
-        if (std::isnan(a) || std::isnan(b))
-            return;  // a quiet NaN operand propagates without a new failure
-        arith_fail(arith_failure::indefinite);
-    }
-    if (std::isinf(a) || std::isinf(b))
-        return;  // an infinite operand gives an infinite result exactly
-    if (division && b == 0)
-        arith_fail(arith_failure::divide_by_zero);
-    arith_fail(arith_failure::overflow);
+void ext_fail(ext_fault f) {
+    arith_fail(f == ext_fault::invalid          ? arith_failure::indefinite
+               : f == ext_fault::divide_by_zero ? arith_failure::divide_by_zero
+                                                : arith_failure::overflow);
 }
 
-void ext::widen_nan(float x) {
-    if ((bits_of(x) & 0x00400000u) == 0)
-        arith_fail(arith_failure::indefinite);
+#if defined(X87_EXTENDED)
+namespace x87 {
+
+ext_fault ext::not_finite(long double r, long double a, long double b, bool division) {
+    if (std::isnan(r)) {
+        if (std::isnan(a) || std::isnan(b))
+            return ext_fault::none;  // a quiet NaN operand propagates without a new failure
+        return ext_fault::invalid;
+    }
+    if (std::isinf(a) || std::isinf(b))
+        return ext_fault::none;  // an infinite operand gives an infinite result exactly
+    if (division && b == 0)
+        return ext_fault::divide_by_zero;
+    return ext_fault::overflow;
 }
+
+ext_fault ext::widen_nan(float x) {
+    return (bits_of(x) & 0x00400000u) == 0 ? ext_fault::invalid : ext_fault::none;
+}
+
+}  // namespace x87
+#endif
 
 void arith_init() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -31,6 +44,10 @@ void arith_init() {
     __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
 #endif
 #else
-#error "arith_init: no way to fix the arithmetic environment on this target"
+    // Elsewhere the extended type is the software one, which needs nothing;
+    // the power function's double arithmetic rounds to nearest, without
+    // traps or flushing to zero.
+    std::fesetenv(FE_DFL_ENV);
+    std::fesetround(FE_TONEAREST);
 #endif
 }
