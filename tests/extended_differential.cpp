@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cinttypes>
 #include <climits>
 #include <cstdint>
@@ -24,31 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "extended.h"
+#include "extended_bits.h"
 #include "float_bits.h"
-#include "soft_extended.h"
 
 namespace {
-
-// The 80 bits of an extended value, as the hardware lays them out in memory.
-struct bits80 {
-    std::uint64_t sig;
-    std::uint16_t se;
-    std::uint16_t pad[3];
-};
-static_assert(sizeof(bits80) == sizeof(x87::ext));
-
-bool operator==(bits80 a, bits80 b) { return a.sig == b.sig && a.se == b.se; }
-
-x87::ext hardware(bits80 b) { return std::bit_cast<x87::ext>(b); }
-soft::ext software(bits80 b) { return soft::ext::from_bits(b.se, b.sig); }
-
-bits80 bits(x87::ext e) {
-    bits80 b = std::bit_cast<bits80>(e);
-    b.pad[0] = b.pad[1] = b.pad[2] = 0;
-    return b;
-}
-bits80 bits(soft::ext e) { return {e.significand(), e.sign_exponent(), {}}; }
 
 std::string hex(bits80 b) {
     char s[32];
@@ -81,22 +59,21 @@ public:
     }
 
     bits80 finite(int field) {
-        return {significand(), static_cast<std::uint16_t>(field | sign()), {}};
+        return {static_cast<std::uint16_t>(field | sign()), significand()};
     }
 
     // One operand of any kind.
     bits80 any() {
         switch (next() % 16) {
         case 0:
-            return {0, sign(), {}};  // zero
+            return {sign(), 0};  // zero
         case 1:
-            return {leading, static_cast<std::uint16_t>(0x7FFF | sign()), {}};  // infinity
+            return {static_cast<std::uint16_t>(0x7FFF | sign()), leading};  // infinity
         case 2:  // a quiet NaN, its payload as a single gives it or at random
-            return {(next() | leading | (leading >> 1)) & (next() % 2 ? ~std::uint64_t{0} : ~std::uint64_t{0} << 40),
-                    static_cast<std::uint16_t>(0x7FFF | sign()),
-                    {}};
+            return {static_cast<std::uint16_t>(0x7FFF | sign()),
+                    (next() | leading | (leading >> 1)) & (next() % 2 ? ~std::uint64_t{0} : ~std::uint64_t{0} << 40)};
         case 3:  // subnormal
-            return {next() >> uniform(1, 63), sign(), {}};
+            return {sign(), next() >> uniform(1, 63)};
         case 4:
         case 5:
             return finite(uniform(1, 80));  // near the bottom of the range
@@ -117,7 +94,7 @@ public:
         const bits80 a = any();
         const int fa = a.se & 0x7FFF;
         if (fa == 0x7FFF && next() % 2 == 0)  // NaNs or infinities of one significand
-            return {a, {a.sig, static_cast<std::uint16_t>(a.se ^ sign()), {}}};
+            return {a, {static_cast<std::uint16_t>(a.se ^ sign()), a.sig}};
         if (fa == 0 || fa == 0x7FFF || next() % 2 == 0)
             return {a, any()};
         if (next() % 8 == 0)
@@ -139,7 +116,7 @@ public:
             fb = fa - uniform(0, 66);
             const std::uint64_t m = a.sig + static_cast<std::uint64_t>(uniform(-2, 2));
             if (fb >= 1 && fb <= 0x7FFE && (m & leading) != 0)
-                return {a, {m, static_cast<std::uint16_t>(fb | sign()), {}}};
+                return {a, {static_cast<std::uint16_t>(fb | sign()), m}};
         }
         }
         if (fb < 1 || fb > 0x7FFE)
@@ -183,7 +160,7 @@ private:
             if ((a & leading) == 0)
                 continue;
             const int fb = std::clamp(fa - uniform(-40, 40), 1, 0x7FFE);
-            return {{a, static_cast<std::uint16_t>(fa | sign()), {}}, {b, static_cast<std::uint16_t>(fb | sign()), {}}};
+            return {{static_cast<std::uint16_t>(fa | sign()), a}, {static_cast<std::uint16_t>(fb | sign()), b}};
         }
     }
 
@@ -285,11 +262,11 @@ TEST(Differential, Operations) {
         differences found;
         in_chunks(pairs_per_operation, seed++, found, [&](operands& gen, std::uint64_t) {
             const auto [a, b] = gen.pair();
-            const auto h = op.hardware(hardware(a), hardware(b));
-            const auto s = op.software(software(a), software(b));
-            if (bits(h.value) != bits(s.value) || h.fault != s.fault)
-                found.add(hex(a) + " " + op.name + " " + hex(b) + ": x87 " + hex(bits(h.value)) + " " +
-                          fault_name(h.fault) + ", software " + hex(bits(s.value)) + " " + fault_name(s.fault));
+            const auto h = op.hardware(x87_of(a), x87_of(b));
+            const auto s = op.software(soft_of(a), soft_of(b));
+            if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault)
+                found.add(hex(a) + " " + op.name + " " + hex(b) + ": x87 " + hex(bits_of(h.value)) + " " +
+                          fault_name(h.fault) + ", software " + hex(bits_of(s.value)) + " " + fault_name(s.fault));
         });
         report(op.name, found);
         EXPECT_EQ(found.count, 0u) << op.name << "\n" << found.described();
@@ -300,8 +277,8 @@ TEST(Differential, StoreToSingle) {
     differences found;
     in_chunks(pairs_per_operation, 5, found, [&](operands& gen, std::uint64_t) {
         const bits80 e = gen.for_store();
-        const auto h = x87::store_real(hardware(e));
-        const auto s = soft::store_real(software(e));
+        const auto h = x87::store_real(x87_of(e));
+        const auto s = soft::store_real(soft_of(e));
         if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault) {
             char d[96];
             std::snprintf(d, sizeof d, "%s: x87 %08" PRIX32 " %s, software %08" PRIX32 " %s", hex(e).c_str(),
@@ -320,11 +297,11 @@ TEST(Differential, WidenReal) {
         const auto u = static_cast<std::uint32_t>(all ? i : gen.next());
         const auto h = x87::ext::widen(from_bits(u));
         const auto s = soft::ext::widen(from_bits(u));
-        if (bits(h.value) != bits(s.value) || h.fault != s.fault) {
+        if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault) {
             char d[32];
             std::snprintf(d, sizeof d, "%08" PRIX32, u);
-            found.add(std::string(d) + ": x87 " + hex(bits(h.value)) + " " + fault_name(h.fault) + ", software " +
-                      hex(bits(s.value)) + " " + fault_name(s.fault));
+            found.add(std::string(d) + ": x87 " + hex(bits_of(h.value)) + " " + fault_name(h.fault) + ", software " +
+                      hex(bits_of(s.value)) + " " + fault_name(s.fault));
         }
     });
     report("widen real", found);
@@ -334,12 +311,12 @@ TEST(Differential, WidenReal) {
 TEST(Differential, WidenInteger) {
     const int edges[] = {0, 1, -1, 2, 3, INT_MAX, INT_MIN, INT_MIN + 1, 1 << 30, -(1 << 30)};
     for (const int n : edges)
-        EXPECT_EQ(bits(x87::ext(n)), bits(soft::ext(n))) << n;
+        EXPECT_EQ(bits_of(x87::ext(n)), bits_of(soft::ext(n))) << n;
     differences found;
     in_chunks(pairs_per_operation, 7, found, [&](operands& gen, std::uint64_t) {
         const auto n = static_cast<int>(static_cast<std::uint32_t>(gen.next() >> gen.uniform(0, 32)));
-        if (bits(x87::ext(n)) != bits(soft::ext(n)))
-            found.add(std::to_string(n) + ": x87 " + hex(bits(x87::ext(n))) + ", software " + hex(bits(soft::ext(n))));
+        if (bits_of(x87::ext(n)) != bits_of(soft::ext(n)))
+            found.add(std::to_string(n) + ": x87 " + hex(bits_of(x87::ext(n))) + ", software " + hex(bits_of(soft::ext(n))));
     });
     report("widen integer", found);
     EXPECT_EQ(found.count, 0u) << found.described();
