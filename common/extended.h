@@ -44,10 +44,10 @@ public:
             return {ext(static_cast<long double>(x), 0), widen_nan(x)};
         return {ext(static_cast<long double>(x), 0), ext_fault::none};
     }
-    static with_fault<ext> add(ext a, ext b) { return checked(a.v_ + b.v_, a.v_, b.v_, false); }
-    static with_fault<ext> sub(ext a, ext b) { return checked(a.v_ - b.v_, a.v_, b.v_, false); }
-    static with_fault<ext> mul(ext a, ext b) { return checked(a.v_ * b.v_, a.v_, b.v_, false); }
-    static with_fault<ext> div(ext a, ext b) { return checked(a.v_ / b.v_, a.v_, b.v_, true); }
+    static with_fault<ext> add(ext a, ext b) { return classified(a.v_ + b.v_, a.v_, b.v_, false); }
+    static with_fault<ext> sub(ext a, ext b) { return classified(a.v_ - b.v_, a.v_, b.v_, false); }
+    static with_fault<ext> mul(ext a, ext b) { return classified(a.v_ * b.v_, a.v_, b.v_, false); }
+    static with_fault<ext> div(ext a, ext b) { return classified(a.v_ / b.v_, a.v_, b.v_, true); }
 
     friend ext operator+(ext a, ext b) { return checked_value(add(a, b)); }
     friend ext operator-(ext a, ext b) { return checked_value(sub(a, b)); }
@@ -57,7 +57,8 @@ public:
 private:
     ext(long double v, int) : v_(v) {}
 
-    static with_fault<ext> checked(long double r, long double a, long double b, bool division) {
+    // The result with the failure it stands for: none while it is finite.
+    static with_fault<ext> classified(long double r, long double a, long double b, bool division) {
         if (!std::isfinite(r)) [[unlikely]]
             return {ext(r, 0), not_finite(r, a, b, division)};
         return {ext(r, 0), ext_fault::none};

@@ -8,13 +8,15 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 #include "ext_fault.h"
 
 #if !defined(__SIZEOF_INT128__)
 #error "the software extended type needs unsigned __int128 (GCC or Clang on a 64-bit target)"
 #endif
-static_assert(sizeof(float) == 4 && sizeof(int) == 4, "reals are 32-bit singles, integers 32-bit");
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4 && sizeof(int) == 4,
+              "reals are IEEE singles and integers 32-bit");
 
 namespace soft {
 
