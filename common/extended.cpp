@@ -1,16 +1,17 @@
 #include "extended.h"
 
-void arith_fail_by_status(unsigned short status) {
-    // An operation that divides by zero or overflows gives an infinity, and
-    // only a later operation on it can be invalid: those two come first.
-    if ((status & 0x0004) != 0)
+#include <cfenv>
+
+void ext_fail_raised(unsigned raised) {
+    if ((raised & raised_bit(ext_fault::divide_by_zero)) != 0)
         arith_fail(arith_failure::divide_by_zero);
-    if ((status & 0x0008) != 0)
+    if ((raised & raised_bit(ext_fault::overflow)) != 0)
         arith_fail(arith_failure::overflow);
     arith_fail(arith_failure::indefinite);
 }
 
 void arith_init() {
+#if defined(__x86_64__) || defined(__i386__)
     // x87: all exceptions masked, 64-bit precision control, round to
     // nearest; no exception flag left from before.
     const unsigned short x87_control = 0x037F;
@@ -19,5 +20,12 @@ void arith_init() {
     // SSE: all exceptions masked, round to nearest, no flush to zero.
     const unsigned int mxcsr = 0x1F80;
     __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+#endif
+#else
+    // Elsewhere the extended type is the software one, which needs nothing;
+    // the power function's double arithmetic rounds to nearest, without
+    // traps or flushing to zero.
+    std::fesetenv(FE_DFL_ENV);
+    std::fesetround(FE_TONEAREST);
 #endif
 }

@@ -7,27 +7,32 @@
 // where a value is rounded to single precision. An operation that is
 // invalid, divides a non-zero value by zero, or overflows ends the program
 // with its arithmetic error report; underflow and inexact results are silent.
+// Each failure is noted where it happens and reported at the store of its
+// statement, before anything later runs.
 //
-// The failures are found by the processor: each widening and each operation
-// is one x87 instruction, which raises its sticky exception flag (all
-// exceptions are masked), and `to_real` reads the flags after its rounding.
-// The instructions are volatile, so that they run in the order of the
-// statements and none is moved, dropped or folded away; a failure is
-// therefore reported at the store of the statement that caused it, before
-// anything later runs. Operations on constants that cannot fail are folded.
+// Two types give these rules: `x87::ext`, the hardware's long double, where
+// it is that format on an x86 processor, and `soft::ext` (soft_extended.h),
+// the same format in integer arithmetic, everywhere else or when the build
+// asks for it (SOFTWARE_EXTENDED). Both give the same bits and failures.
 #pragma once
 
 #include <cfloat>
 
-#include "arith_failure.h"
+#include "ext_fault.h"
 
-#if LDBL_MANT_DIG != 64 || LDBL_MAX_EXP != 16384
-#error "long double is not the extended format with a 64-bit significand and a 15-bit exponent on this target; the programs would print wrong digits, so the build stops here"
-#endif
-#if !defined(__x86_64__) && !defined(__i386__)
-#error "ext: the failures of real arithmetic are read from the x87 status word, which this target lacks"
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384 && (defined(__x86_64__) || defined(__i386__))
+#define X87_EXTENDED 1
 #endif
 
+#if defined(X87_EXTENDED)
+namespace x87 {
+
+// The failures are found by the processor: each widening and each operation
+// is one x87 instruction, which raises its sticky exception flag (all
+// exceptions are masked), and `to_real` reads the flags after its rounding.
+// The instructions are volatile, so that they run in the order of the
+// statements and none is moved, dropped or folded away. Operations on
+// constants that cannot fail are folded.
 class ext {
 public:
     // Exact widenings. Every other source type is refused, so that no
@@ -50,6 +55,24 @@ public:
     friend ext operator-(ext a, ext b) { return apply<op::subtract>(a.v_, b.v_); }
     friend ext operator*(ext a, ext b) { return apply<op::multiply>(a.v_, b.v_); }
     friend ext operator/(ext a, ext b) { return apply<op::divide>(a.v_, b.v_); }
+
+    // The raw layer, for tests: one widening or operation on its own, with
+    // the failure that its flags show.
+    static with_fault<ext> widen(float x) {
+        return raw([x] { return ext(x); });
+    }
+    static with_fault<ext> add(ext a, ext b) {
+        return raw([a, b] { return a + b; });
+    }
+    static with_fault<ext> sub(ext a, ext b) {
+        return raw([a, b] { return a - b; });
+    }
+    static with_fault<ext> mul(ext a, ext b) {
+        return raw([a, b] { return a * b; });
+    }
+    static with_fault<ext> div(ext a, ext b) {
+        return raw([a, b] { return a / b; });
+    }
 
 private:
     enum class op { add, subtract, multiply, divide };
@@ -83,15 +106,39 @@ private:
         return ext(r, 0);
     }
 
+    template <class F>
+    static with_fault<ext> raw(F operation);
+
     long double v_;
 };
 
-// The x87 status word flags of the failures: invalid operation, division
-// by zero, overflow.
-inline constexpr unsigned short x87_failure_flags = 0x0001 | 0x0004 | 0x0008;
+// The x87 status word flags of the failures.
+inline constexpr unsigned short invalid_flag = 0x0001;
+inline constexpr unsigned short divide_by_zero_flag = 0x0004;
+inline constexpr unsigned short overflow_flag = 0x0008;
+inline constexpr unsigned short failure_flags = invalid_flag | divide_by_zero_flag | overflow_flag;
 
-// Reports the failure that the status word holds.
-[[noreturn]] void arith_fail_by_status(unsigned short status);
+inline void clear_flags() { __asm__ volatile("fnclex"); }
+
+inline unsigned short status_word() {
+    unsigned short status;
+    __asm__ volatile("fnstsw %0" : "=a"(status));
+    return status;
+}
+
+// The failures that the status word holds, as bits by ext_fault.
+inline unsigned raised_by(unsigned short status) {
+    return ((status & invalid_flag) != 0 ? raised_bit(ext_fault::invalid) : 0u) |
+           ((status & divide_by_zero_flag) != 0 ? raised_bit(ext_fault::divide_by_zero) : 0u) |
+           ((status & overflow_flag) != 0 ? raised_bit(ext_fault::overflow) : 0u);
+}
+
+template <class F>
+with_fault<ext> ext::raw(F operation) {
+    clear_flags();
+    const ext r = operation();
+    return {r, single_fault(raised_by(status_word()))};
+}
 
 // Rounds an extended value to single precision: the store into a real.
 // A rounding that would exceed the largest finite single is an overflow;
@@ -103,10 +150,30 @@ inline float to_real(ext e) {
     float r;
     unsigned short status;
     __asm__ volatile("fstps %0\n\tfnstsw %1" : "=m"(r), "=a"(status) : "t"(v) : "st");
-    if ((status & x87_failure_flags) != 0) [[unlikely]]
-        arith_fail_by_status(status);
+    if ((status & failure_flags) != 0) [[unlikely]]
+        ext_fail_raised(raised_by(status));
     return r;
 }
+
+// The store on its own, for tests, with the failure that its flags show.
+inline with_fault<float> store_real(ext e) {
+    clear_flags();
+    float r;
+    __asm__ volatile("fstps %0" : "=m"(r) : "t"(e.value()) : "st");
+    return {r, single_fault(raised_by(status_word()))};
+}
+
+}  // namespace x87
+#endif
+
+#if defined(SOFTWARE_EXTENDED) || !defined(X87_EXTENDED)
+#include "soft_extended.h"
+using ext = soft::ext;
+using soft::to_real;
+#else
+using ext = x87::ext;
+using x87::to_real;
+#endif
 
 // Fixes the arithmetic environment for the whole run: 64-bit significand,
 // rounding to nearest with ties to even, every hardware exception masked

@@ -1,0 +1,270 @@
+#include "soft_extended.h"
+
+#include <utility>
+
+namespace soft {
+namespace {
+
+__extension__ typedef unsigned __int128 u128;  // a GCC and Clang extension
+
+enum class kind { zero, finite, infinite, nan };
+
+// An operand taken apart. A finite value is sig * 2^(exp - 63) with the
+// leading bit of sig set, subnormals included.
+struct parts {
+    bool negative;
+    kind k;
+    int exp;
+    std::uint64_t sig;
+};
+
+parts unpack(ext x) {
+    const std::uint16_t se = x.sign_exponent();
+    const std::uint64_t m = x.significand();
+    const bool negative = (se & ext::sign_bit) != 0;
+    const int field = se & ext::max_exponent;
+    if (field == ext::max_exponent)
+        return {negative, (m << 1) == 0 ? kind::infinite : kind::nan, 0, m};
+    if (m == 0)
+        return {negative, kind::zero, 0, 0};
+    const int lz = std::countl_zero(m);
+    return {negative, kind::finite, (field == 0 ? 1 : field) - ext::bias - lz, m << lz};
+}
+
+constexpr ext zero(bool negative) { return ext::from_bits(negative ? ext::sign_bit : 0, 0); }
+
+constexpr ext infinity(bool negative) {
+    return ext::from_bits(static_cast<std::uint16_t>(ext::max_exponent | (negative ? ext::sign_bit : 0)),
+                          ext::leading_bit);
+}
+
+// The NaN that an invalid operation delivers.
+constexpr ext indefinite = ext::from_bits(0xFFFF, ext::leading_bit | ext::quiet_bit);
+
+ext quiet(ext x) { return ext::from_bits(x.sign_exponent(), x.significand() | ext::quiet_bit); }
+
+bool is_nan(ext x) {
+    return (x.sign_exponent() & ext::max_exponent) == ext::max_exponent && (x.significand() << 1) != 0;
+}
+
+// At least one operand is a NaN: the NaN operand, quieted; of two, the one
+// with the larger significand, and the positive one of equal significands.
+ext propagate(ext a, ext b) {
+    if (!is_nan(b))
+        return quiet(a);
+    if (!is_nan(a))
+        return quiet(b);
+    const ext qa = quiet(a);
+    const ext qb = quiet(b);
+    if (qa.significand() != qb.significand())
+        return qa.significand() > qb.significand() ? qa : qb;
+    return (qa.sign_exponent() & ext::sign_bit) == 0 ? qa : qb;
+}
+
+struct format {
+    int precision;  // significant bits, the leading one included
+    int bias;
+    int max_field;  // the exponent field of infinities
+};
+
+constexpr format extended_format{64, ext::bias, ext::max_exponent};
+constexpr format single_format{24, 127, 0xFF};
+
+struct rounded {
+    std::uint64_t sig;  // the leading bit included
+    int field;          // the biased exponent; 0 for subnormals and zero
+    bool overflow;
+};
+
+// Rounds p * 2^(e - 127), the leading bit of p set, to nearest with ties to
+// even into `f`, subnormal or zero below its normal range.
+rounded round_to(u128 p, int e, format f) {
+    const int biased = e + f.bias;
+    const int shift = 128 - f.precision + (biased < 1 ? 1 - biased : 0);
+    u128 keep = 0;
+    bool up = false;
+    if (shift == 128) {
+        up = p > (u128{1} << 127);  // above half the smallest subnormal; a tie goes to zero
+    } else if (shift < 128) {
+        keep = p >> shift;
+        const u128 rest = p & ((u128{1} << shift) - 1);
+        const u128 half = u128{1} << (shift - 1);
+        up = rest > half || (rest == half && (keep & 1) != 0);
+    }
+    keep += up;
+    if (biased < 1)  // a carry into the leading bit makes the smallest normal
+        return {static_cast<std::uint64_t>(keep), (keep >> (f.precision - 1)) != 0 ? 1 : 0, false};
+    int field = biased;
+    if ((keep >> f.precision) != 0) {
+        keep >>= 1;
+        ++field;
+    }
+    if (field >= f.max_field)
+        return {0, f.max_field, true};
+    return {static_cast<std::uint64_t>(keep), field, false};
+}
+
+with_fault<ext> finish(bool negative, u128 p, int e) {
+    const rounded r = round_to(p, e, extended_format);
+    if (r.overflow)
+        return {infinity(negative), ext_fault::overflow};
+    const auto se = static_cast<std::uint16_t>(r.field | (negative ? ext::sign_bit : 0));
+    return {ext::from_bits(se, r.sig), ext_fault::none};
+}
+
+int countl_zero(u128 x) {
+    const auto high = static_cast<std::uint64_t>(x >> 64);
+    return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
+}
+
+// x >> n, with every bit shifted out folded into the lowest bit.
+u128 shift_right_sticky(u128 x, int n) {
+    if (n == 0)
+        return x;
+    if (n >= 128)
+        return x != 0;
+    return (x >> n) | ((x << (128 - n)) != 0);
+}
+
+ext negated(ext x) { return ext::from_bits(x.sign_exponent() ^ ext::sign_bit, x.significand()); }
+
+// a + b, or a - b with `subtract`.
+with_fault<ext> add_signed(ext a, ext b, bool subtract) {
+    if (is_nan(a) || is_nan(b))
+        return {propagate(a, b), ext_fault::none};
+    if (subtract)
+        b = negated(b);
+    parts pa = unpack(a);
+    parts pb = unpack(b);
+    if (pa.k == kind::infinite || pb.k == kind::infinite) {
+        if (pa.k == pb.k && pa.negative != pb.negative)
+            return {indefinite, ext_fault::invalid};
+        return {pa.k == kind::infinite ? a : b, ext_fault::none};
+    }
+    if (pb.k == kind::zero) {
+        if (pa.k == kind::zero)  // -0 + -0 is -0; every other sum of zeros is +0
+            return {zero(pa.negative && pb.negative), ext_fault::none};
+        return {a, ext_fault::none};
+    }
+    if (pa.k == kind::zero)
+        return {b, ext_fault::none};
+    if (pa.exp < pb.exp || (pa.exp == pb.exp && pa.sig < pb.sig))
+        std::swap(pa, pb);
+    // 63 bits below each significand: an exact difference when the exponents
+    // are close, a sticky bit beyond.
+    const u128 big = u128{pa.sig} << 63;
+    const u128 small = shift_right_sticky(u128{pb.sig} << 63, pa.exp - pb.exp);
+    const u128 sum = pa.negative == pb.negative ? big + small : big - small;
+    if (sum == 0)  // x - x is +0 when rounding to nearest
+        return {zero(false), ext_fault::none};
+    const int lz = countl_zero(sum);
+    return finish(pa.negative, sum << lz, pa.exp + 1 - lz);
+}
+
+// The operands of a product or a quotient, and the sign of the result.
+struct factors {
+    parts a;
+    parts b;
+    bool negative;
+};
+
+factors factors_of(ext a, ext b) {
+    const parts pa = unpack(a);
+    const parts pb = unpack(b);
+    return {pa, pb, pa.negative != pb.negative};
+}
+
+}  // namespace
+
+with_fault<ext> ext::widen(float x) {
+    const auto u = std::bit_cast<std::uint32_t>(x);
+    const std::uint16_t sign = (u >> 31) != 0 ? sign_bit : 0;
+    const std::uint32_t field = (u >> 23) & 0xFF;
+    const std::uint64_t fraction = u & 0x7FFFFF;
+    if (field == 0xFF) {
+        const auto se = static_cast<std::uint16_t>(sign | max_exponent);
+        if (fraction == 0)
+            return {ext(se, leading_bit), ext_fault::none};
+        const bool signalling = (fraction & 0x400000) == 0;
+        return {ext(se, leading_bit | quiet_bit | fraction << 40),
+                signalling ? ext_fault::invalid : ext_fault::none};
+    }
+    if (field == 0) {
+        if (fraction == 0)
+            return {ext(sign, 0), ext_fault::none};
+        // fraction * 2^-149, normal in extended
+        const int lz = std::countl_zero(fraction);
+        return {ext(static_cast<std::uint16_t>(sign | (bias - 86 - lz)), fraction << lz), ext_fault::none};
+    }
+    return {ext(static_cast<std::uint16_t>(sign | (field - 127 + bias)), leading_bit | fraction << 40),
+            ext_fault::none};
+}
+
+with_fault<ext> ext::add(ext a, ext b) { return add_signed(a, b, false); }
+
+with_fault<ext> ext::sub(ext a, ext b) { return add_signed(a, b, true); }
+
+with_fault<ext> ext::mul(ext a, ext b) {
+    if (is_nan(a) || is_nan(b))
+        return {propagate(a, b), ext_fault::none};
+    const auto [pa, pb, negative] = factors_of(a, b);
+    if (pa.k == kind::infinite || pb.k == kind::infinite) {
+        if (pa.k == kind::zero || pb.k == kind::zero)
+            return {indefinite, ext_fault::invalid};
+        return {infinity(negative), ext_fault::none};
+    }
+    if (pa.k == kind::zero || pb.k == kind::zero)
+        return {zero(negative), ext_fault::none};
+    const u128 product = u128{pa.sig} * pb.sig;  // in [2^126, 2^128)
+    if ((product >> 127) != 0)
+        return finish(negative, product, pa.exp + pb.exp + 1);
+    return finish(negative, product << 1, pa.exp + pb.exp);
+}
+
+with_fault<ext> ext::div(ext a, ext b) {
+    if (is_nan(a) || is_nan(b))
+        return {propagate(a, b), ext_fault::none};
+    const auto [pa, pb, negative] = factors_of(a, b);
+    if (pa.k == kind::infinite)
+        return pb.k == kind::infinite ? with_fault<ext>{indefinite, ext_fault::invalid}
+                                      : with_fault<ext>{infinity(negative), ext_fault::none};
+    if (pb.k == kind::infinite)
+        return {zero(negative), ext_fault::none};
+    if (pb.k == kind::zero)
+        return pa.k == kind::zero ? with_fault<ext>{indefinite, ext_fault::invalid}
+                                  : with_fault<ext>{infinity(negative), ext_fault::divide_by_zero};
+    if (pa.k == kind::zero)
+        return {zero(negative), ext_fault::none};
+    // A 64-bit quotient with its leading bit set, then 64 more bits from the
+    // remainder, then a sticky bit for what is left.
+    const bool not_below = pa.sig >= pb.sig;
+    const u128 dividend = u128{pa.sig} << (not_below ? 63 : 64);
+    const u128 high = dividend / pb.sig;
+    const u128 rest = (dividend % pb.sig) << 64;
+    const u128 low = rest / pb.sig;
+    const bool sticky = rest % pb.sig != 0;
+    return finish(negative, high << 64 | low | sticky, pa.exp - pb.exp - (not_below ? 0 : 1));
+}
+
+with_fault<float> store_real(ext e) {
+    const parts p = unpack(e);
+    const std::uint32_t sign = p.negative ? 0x80000000u : 0;
+    switch (p.k) {
+    case kind::nan:  // the leading fraction bits, quieted
+        return {std::bit_cast<float>(sign | 0x7FC00000u | static_cast<std::uint32_t>(p.sig >> 40 & 0x7FFFFF)),
+                ext_fault::none};
+    case kind::infinite:
+        return {std::bit_cast<float>(sign | 0x7F800000u), ext_fault::none};
+    case kind::zero:
+        return {std::bit_cast<float>(sign), ext_fault::none};
+    case kind::finite:
+        break;
+    }
+    const rounded r = round_to(u128{p.sig} << 64, p.exp, single_format);
+    if (r.overflow)
+        return {std::bit_cast<float>(sign | 0x7F800000u), ext_fault::overflow};
+    const auto bits = sign | static_cast<std::uint32_t>(r.field) << 23 | static_cast<std::uint32_t>(r.sig & 0x7FFFFF);
+    return {std::bit_cast<float>(bits), ext_fault::none};
+}
+
+}  // namespace soft
