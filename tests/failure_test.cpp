@@ -37,6 +37,7 @@ TEST(FailureReport, ArithmeticFailures) {
         {"compare_nan", indefinite, " 2136"},
         {"compare_infinity", indefinite, " 2136"},
         {"divide_by_zero", "REAL divide by zero ", " 2100"},
+        {"invalid_then_divide_by_zero", "REAL divide by zero ", " 2100"},
         {"pow_int_zero_negative", "REAL divide by zero ", " 2100"},
         {"grid_min_no_steps", "REAL divide by zero ", " 2100"},
         {"simpson_no_steps", "REAL divide by zero ", " 2100"},
