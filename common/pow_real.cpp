@@ -200,7 +200,7 @@ bool is_integer(float y) {
     if (y == 0)
         return 1.0f;
     if (x > 0)
-        return in_range(y, a.evaluated ? bounded_power(x, y, a.t, a.v) : unevaluated_power(x, y));
+        return in_range(y, rare_power(x, y, a));
     if (x == 0) {
         if (y < 0)
             arith_fail(arith_failure::zero_to_negative);
@@ -239,6 +239,13 @@ namespace {
 float pow_real_plain(float x, float y) { return pow_real_by<false>(x, y); }
 [[gnu::target("fma")]] float pow_real_fused(float x, float y) { return pow_real_by<true>(x, y); }
 
+// Probes the processor; the version choice calls it before the sanitizers'
+// run-time is set up, so they must not look into it.
+__attribute__((no_sanitize("address", "undefined"))) bool processor_has_fma() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma");
+}
+
 }  // namespace
 
 // pow_real is one of two versions, chosen once when the program is loaded:
@@ -247,15 +254,11 @@ float pow_real_plain(float x, float y) { return pow_real_by<false>(x, y); }
 // constructor has run, so the processor is probed here; and before the
 // sanitizers' run-time is set up, so they must not look into it.
 extern "C" __attribute__((no_sanitize("address", "undefined"))) float (*pow_real_choose_version())(float, float) {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma") ? pow_real_fused : pow_real_plain;
+    return processor_has_fma() ? pow_real_fused : pow_real_plain;
 }
 float pow_real(float x, float y) __attribute__((ifunc("pow_real_choose_version")));
 
-bool fused_power_available() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("fma");
-}
+bool fused_power_available() { return processor_has_fma(); }
 [[gnu::target("fma")]] power_result positive_power_fused(float x, float y) { return positive_power_by<true>(x, y); }
 #else
 float pow_real(float x, float y) { return pow_real_by<false>(x, y); }

@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "programs.h"
 #include "run_program.h"
@@ -18,11 +17,6 @@ std::string full_report() { return report_text("Device full: write to standard o
 
 std::string io_report(int error) {
     return report_text("I/O error: write to standard output failed (errno " + std::to_string(error) + ")", " 1026");
-}
-
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(OutputFaults, AClosedStandardOutput) {

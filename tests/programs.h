@@ -13,7 +13,8 @@ struct program {
 
 inline const program programs[] = {{KVAD_PROGRAM, "kvad.out", 287}, {EKST_PROGRAM, "ekst.out", 324}};
 
-// The bytes of a golden file.
+// The bytes of a file; of a golden file, by its name.
+std::string file_bytes(const std::string& path);
 std::string golden(const char* name);
 
 // An error report as a program writes it; `code` as written, in five columns.
