@@ -81,7 +81,7 @@ void store(benchmark::State& state) {
 
 // func at every abscissa that kvad evaluates it at, for k = 8.
 void test_function(benchmark::State& state) {
-    const std::vector<float> xs = kvad_abscissas();
+    const std::vector<float> xs = record_kvad().abscissas;
     const int k = 8;
     for (auto _ : state) {
         for (const float& x : xs)

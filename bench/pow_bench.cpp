@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "pow_int.h"
 #include "program_calls.h"
 #include "test_function.h"
 
@@ -24,8 +25,8 @@ struct pair {
 
 // (t1, t2) of every evaluation of the test function in kvad and ekst.
 std::vector<pair> program_arguments() {
-    std::vector<float> xs = kvad_abscissas();
-    const std::vector<float> more = ekst_abscissas();
+    std::vector<float> xs = record_kvad().abscissas;
+    const std::vector<float> more = record_ekst().abscissas;
     xs.insert(xs.end(), more.begin(), more.end());
     const float t2 = to_real(ext(1) / ext(3.0f));
     std::vector<pair> args;

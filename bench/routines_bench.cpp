@@ -17,6 +17,7 @@
 #include "format.h"
 #include "grid_min.h"
 #include "list.h"
+#include "pow_int.h"
 #include "program_calls.h"
 #include "simpson.h"
 #include "test_function.h"
@@ -31,7 +32,7 @@ void quiet_console() {
 }
 
 const std::vector<float>& kvad_points() {
-    static const std::vector<float> xs = kvad_abscissas();
+    static const std::vector<float> xs = record_kvad().abscissas;
     return xs;
 }
 

@@ -1,10 +1,10 @@
 // The halving search for an extremum of f(x, k) on [a, b].
 #pragma once
 
+#include "compare_real.h"
 #include "cp866.h"
 #include "extended.h"
 #include "format.h"
-#include "test_function.h"
 
 inline constexpr auto rule_format = cp866("(1x,'+++++++++++++++++++++++++++')");
 

@@ -1,9 +1,9 @@
 // The grid search for the smallest value of f(x, k) on [a, k].
 #pragma once
 
+#include "compare_real.h"
 #include "extended.h"
 #include "list.h"
-#include "test_function.h"
 
 // Searches the n + 1 points of a uniform grid from a to k, laid by running
 // sums, for the smallest value of f; only a strictly smaller value replaces

@@ -2,8 +2,10 @@
 
 #include <cfloat>
 
+#include "compare_real.h"
 #include "extended.h"
 #include "float_bits.h"
+#include "pow_int.h"
 #include "test_function.h"
 
 namespace {

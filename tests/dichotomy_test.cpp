@@ -7,6 +7,7 @@
 #include "extended.h"
 #include "float_bits.h"
 #include "program_calls.h"
+#include "test_function.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "extended.h"
-#include "pow_positive.h"
+#include "power_paths.h"
 #include "power_reference.h"
 #include "test_function.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "float_bits.h"
-#include "pow_positive.h"
+#include "power_paths.h"
 #include "power_reference.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "extended.h"
 #include "float_bits.h"
+#include "pow_int.h"
 #include "power_reference.h"
 #include "program_calls.h"
 #include "test_function.h"
@@ -27,13 +28,13 @@ void expect_nearest_powers(const std::vector<float>& xs) {
 }
 
 TEST(PowRealReference, EkstSearches) {
-    const std::vector<float> xs = ekst_abscissas();
+    const std::vector<float> xs = record_ekst().abscissas;
     EXPECT_EQ(xs.size(), 128u);
     expect_nearest_powers(xs);
 }
 
 TEST(PowRealReference, KvadGridsAndPanels) {
-    const std::vector<float> xs = kvad_abscissas();
+    const std::vector<float> xs = record_kvad().abscissas;
     EXPECT_EQ(xs.size(), 2364u);  // every evaluation of the test function in kvad
     expect_nearest_powers(xs);
 }

@@ -2,7 +2,7 @@
 // subnormals of single precision.
 #pragma once
 
-#include "pow_positive.h"
+#include "power_paths.h"
 
 // x^y for finite x > 0 and finite y: the nearest single, and whether the
 // exact power is not below the largest finite single.

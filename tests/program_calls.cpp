@@ -1,10 +1,9 @@
 #include "program_calls.h"
 
 #include "capture.h"
-#include "dichotomy.h"
 #include "extended.h"
-#include "grid_min.h"
-#include "simpson.h"
+#include "run_ekst.h"
+#include "run_kvad.h"
 #include "test_function.h"
 
 float recording_func::operator()(const float& x, const int& k) const {
@@ -12,32 +11,16 @@ float recording_func::operator()(const float& x, const int& k) const {
     return func(x, k);
 }
 
-std::vector<float> ekst_abscissas() {
+recorded_run record_ekst() {
     arith_init();
-    std::vector<float> xs;
-    const float zero = 0.0f;
-    const float tolerance = 1.0E-4f;
-    const int direction = -1;
-    capture_console([&] {
-        for (int p = 2; p <= 8; p += 2)
-            dichotomy(recording_func{&xs}, zero, p, tolerance, direction, p);
-    });
-    return xs;
+    recorded_run run;
+    run.output = capture_console([&] { run_ekst(recording_func{&run.abscissas}); });
+    return run;
 }
 
-std::vector<float> kvad_abscissas() {
+recorded_run record_kvad() {
     arith_init();
-    std::vector<float> xs;
-    const float zero = 0.0f;
-    const int n = 100;
-    const int twice_n = 200;
-    capture_console([&] {
-        for (int k = 2; k <= 8; k += 2) {
-            float xmin, s1, s2;
-            grid_min(zero, k, recording_func{&xs}, n, xmin);
-            simpson(zero, xmin, k, n, recording_func{&xs}, s1);
-            simpson(zero, xmin, k, twice_n, recording_func{&xs}, s2);
-        }
-    });
-    return xs;
+    recorded_run run;
+    run.output = capture_console([&] { run_kvad(recording_func{&run.abscissas}); });
+    return run;
 }

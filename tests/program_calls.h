@@ -1,6 +1,7 @@
-// The test function as the programs call it, with a record of the calls.
+// The programs' runs with a record of the calls of the test function.
 #pragma once
 
+#include <string>
 #include <vector>
 
 // func, recording every abscissa it is called at.
@@ -9,10 +10,13 @@ struct recording_func {
     float operator()(const float& x, const int& k) const;
 };
 
-// Every abscissa at which ekst's four searches evaluate the test function
-// (128), in order.
-std::vector<float> ekst_abscissas();
+// One whole run of a program's driver in this process.
+struct recorded_run {
+    std::vector<float> abscissas;  // every argument x of the test function, in order
+    std::string output;            // every byte written
+};
 
-// Every abscissa at which kvad's grid searches and Simpson sums evaluate the
-// test function (2364), in order.
-std::vector<float> kvad_abscissas();
+// ekst's run: 128 evaluations of the test function.
+recorded_run record_ekst();
+// kvad's run: 2364 evaluations, of the grid searches and the Simpson sums.
+recorded_run record_kvad();

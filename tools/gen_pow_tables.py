@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes common/pow_tables.cpp: the tables and polynomial coefficients of
+"""Writes common/power/pow_tables.cpp: the tables and polynomial coefficients of
 the fast path of the power function, each value the double nearest to the
 exact one (computed here with 60 decimal digits)."""
 from decimal import Decimal, getcontext
@@ -80,5 +80,5 @@ out.append("const double pow_exp2_coefficients[4] = {")
 for v in exp_coefficients:
     out.append(f"    {v.hex()},")
 out.append("};")
-path = pathlib.Path(__file__).resolve().parent.parent / "common" / "pow_tables.cpp"
+path = pathlib.Path(__file__).resolve().parent.parent / "common" / "power" / "pow_tables.cpp"
 path.write_text("\n".join(out) + "\n")

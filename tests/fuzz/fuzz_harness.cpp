@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "program_end.h"
 
 namespace {
 

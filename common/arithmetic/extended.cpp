@@ -2,14 +2,6 @@
 
 #include <cfenv>
 
-void ext_fail_raised(unsigned raised) {
-    if ((raised & raised_bit(ext_fault::divide_by_zero)) != 0)
-        arith_fail(arith_failure::divide_by_zero);
-    if ((raised & raised_bit(ext_fault::overflow)) != 0)
-        arith_fail(arith_failure::overflow);
-    arith_fail(arith_failure::indefinite);
-}
-
 void arith_init() {
 #if defined(__x86_64__) || defined(__i386__)
     // x87: all exceptions masked, 64-bit precision control, round to

@@ -1,8 +1,9 @@
-#include <cstdlib>
+#include "program_end.h"
 
 #include "console.h"
+#include "system.h"
 
 [[noreturn]] void program_end(int status) {
     console_finish();
-    std::_Exit(status);
+    system_exit(status);
 }

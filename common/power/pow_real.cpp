@@ -5,7 +5,7 @@
 
 #include "arith_failure.h"
 #include "float_bits.h"
-#include "pow_positive.h"
+#include "power_paths.h"
 #include "pow_real.h"
 #include "pow_tables.h"
 

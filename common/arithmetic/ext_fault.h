@@ -38,4 +38,12 @@ constexpr ext_fault single_fault(unsigned raised) {
 // statement raised (not none). A division by zero or an overflow gives an
 // infinity, and only a later operation on it can be invalid, so those two
 // come first.
-[[noreturn]] void ext_fail_raised(unsigned raised);
+// Inline, so that the arithmetic's own object files call nothing above
+// them: the call of the report is made from the statement's code.
+[[noreturn, gnu::cold, gnu::noinline]] inline void ext_fail_raised(unsigned raised) {
+    if ((raised & raised_bit(ext_fault::divide_by_zero)) != 0)
+        arith_fail(arith_failure::divide_by_zero);
+    if ((raised & raised_bit(ext_fault::overflow)) != 0)
+        arith_fail(arith_failure::overflow);
+    arith_fail(arith_failure::indefinite);
+}

@@ -11,4 +11,9 @@ enum class arith_failure {
 };
 
 // Writes the arithmetic error report of `f` and ends the program.
+//
+// The one call up the layers: the arithmetic finds a failure, and the
+// output layer (error_report.cpp), which sits above it, defines what ends the
+// program. Only this declaration is shared; every program links the output
+// layer, which resolves it.
 [[noreturn]] void arith_fail(arith_failure f);

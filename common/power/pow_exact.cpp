@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "float_bits.h"
-#include "pow_positive.h"
+#include "power_paths.h"
 
 namespace {
 

@@ -1,19 +1,16 @@
 #include "console.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <signal.h>
-#include <unistd.h>
 
 #include "bytes.h"
-#include "error_report.h"
+#include "system.h"
 
 namespace {
 
 constexpr std::size_t record_capacity = 128;
 
 struct console_state {
-    int fd = STDOUT_FILENO;
+    int fd = standard_output_handle;
     bool fresh = true;              // no record ended since program start
     bool start_of_line = true;      // the next byte handed over begins a record
     bool line_end_pending = false;  // an ended record still lacks its CR LF
@@ -44,13 +41,13 @@ void rec_send(bool ends_record) {
             prefix_length = 0;
         }
         if (prefix_length != 0)
-            console_write(prefix, prefix_length);
+            system_write(console.fd, prefix, prefix_length);
         console.line_end_pending = false;
         ++text;
         --length;
     }
     if (length != 0)
-        console_write(text, length);
+        system_write(console.fd, text, length);
     console.start_of_line = false;
     console.position = 0;
     if (ends_record) {
@@ -95,30 +92,13 @@ void rec_end() {
 void console_finish() {
     if (console.line_end_pending) {
         console.line_end_pending = false;
-        console_write("\r\n", 2);
+        system_write(console.fd, "\r\n", 2);
     }
 }
 
-void console_start() {
-    // Past a file size limit, a write then fails with EFBIG and is reported
-    // like any other failed write, instead of the signal ending the program
-    // without a word.
-    signal(SIGXFSZ, SIG_IGN);
-}
+void console_start() { system_start(); }
 
-void console_write(const char* bytes, std::size_t n) {
-    while (n != 0) {
-        const ssize_t written = ::write(console.fd, bytes, n);
-        if (written > 0) {
-            bytes += written;
-            n -= static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else {
-            output_failure(written == 0 ? ENOSPC : errno);
-        }
-    }
-}
+void console_write(const char* bytes, std::size_t n) { system_write(console.fd, bytes, n); }
 
 void console_attach(int fd) {
     console = console_state{};

@@ -20,12 +20,9 @@ void console_finish();
 // Prepares standard output for the run; called once at program start.
 void console_start();
 // Writes bytes straight to standard output, in order with the records.
-// Interrupted and partial writes are resumed; a failed one is reported.
+// Interrupted and partial writes are resumed; a failed one ends the program
+// with the I/O error report (system.h).
 void console_write(const char* bytes, std::size_t n);
-// Ends the program: the pending line end, then the exit status. Defined
-// apart from the record layer, in program_end.cpp, so that a test harness
-// can link in its own.
-[[noreturn]] void program_end(int status);
 
 // Makes the console write to `fd` and resets it to its state at program
 // start. Tests use it to capture what a statement writes.

@@ -5,10 +5,6 @@
 // the program (after the pending line end of the console, if any).
 [[noreturn]] void error_report(const char* message, int code);
 
-// A write to standard output failed with `error` (an errno value): the I/O
-// error report goes to standard error, since standard output is what failed.
-[[noreturn]] void output_failure(int error);
-
 // A bad format text or an item that its descriptor does not suit.
 // `what` names the fault; `column` is its 1-based place in the format text.
 [[noreturn]] void data_format_error(const char* what, unsigned long column);

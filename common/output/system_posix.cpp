@@ -1,0 +1,66 @@
+// The operating system's calls, for POSIX systems.
+#include "system.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "report_text.h"
+
+static_assert(standard_output_handle == STDOUT_FILENO);
+
+namespace {
+
+constexpr int io_error_code = 1026;
+constexpr int device_full_code = 1028;
+
+// Writes what it can of the bytes to standard error; if that fails too,
+// nothing more can be said.
+void write_to_standard_error(const char* bytes, std::size_t n) {
+    while (n != 0) {
+        const ssize_t w = ::write(STDERR_FILENO, bytes, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return;
+        bytes += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+// A write to standard output failed with `error` (an errno value).
+[[noreturn]] void output_failure(int error) {
+    const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    char message[96];
+    if (full)
+        std::snprintf(message, sizeof message, "Device full: write to standard output failed");
+    else
+        std::snprintf(message, sizeof message, "I/O error: write to standard output failed (errno %d)",
+                      error);
+    char report[512];
+    const std::size_t n = compose_report(report, sizeof report, message, full ? device_full_code : io_error_code);
+    write_to_standard_error(report, n);
+    system_exit(1);
+}
+
+}  // namespace
+
+void system_start() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void system_write(int handle, const char* bytes, std::size_t n) {
+    while (n != 0) {
+        const ssize_t written = ::write(handle, bytes, n);
+        if (written > 0) {
+            bytes += written;
+            n -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            output_failure(written == 0 ? ENOSPC : errno);
+        }
+    }
+}
+
+[[noreturn]] void system_exit(int status) { std::_Exit(status); }
