@@ -36,7 +36,7 @@ TEST_F(Arithmetic, FuncValues) {
         {0x3F4CCCCD, 2, 0xBF845E54},
     };
     for (const auto& c : cases) {
-        const float x = from_bits(c.x);
+        const float x = real_from_bits(c.x);
         EXPECT_EQ(bits_of(func(x, c.k)), c.expected) << std::hex << "x=" << c.x << " k=" << c.k;
     }
 }
@@ -44,7 +44,7 @@ TEST_F(Arithmetic, FuncValues) {
 TEST_F(Arithmetic, FuncWorkingValues) {
     const float t2 = to_real(ext(1) / ext(3.0f));
     EXPECT_EQ(bits_of(t2), 0x3EAAAAABu);  // the single nearest 1/3 lies above it
-    const float x = from_bits(0x3F4CCCCD);
+    const float x = real_from_bits(0x3F4CCCCD);
     const float t1 = pow_int(x, 2);
     EXPECT_EQ(bits_of(t1), 0x3F23D70Bu);
     EXPECT_EQ(bits_of(pow_real(t1, t2)), 0x3F5C9D37u);
@@ -63,7 +63,7 @@ TEST_F(Arithmetic, PowInt) {
         {0.0f, 0, 0x3F800000},   // n = 0 gives 1 for every x, zero included
         {-0.0f, 0, 0x3F800000},
         {1e30f, 0, 0x3F800000},
-        {from_bits(0x3F4CCCCD), 2, 0x3F23D70B},  // x * x rounded once
+        {real_from_bits(0x3F4CCCCD), 2, 0x3F23D70B},  // x * x rounded once
         {2.0f, 10, 0x44800000},
         {-2.0f, 3, 0xC1000000},
         {3.0f, -1, 0x3EAAAAAB},  // reciprocal after the power
@@ -96,7 +96,7 @@ TEST_F(Arithmetic, PowReal) {
         {-2.0f, -1.0f, 0xBF000000},
         {-1.0f, 0x1p30f, 0x3F800000},  // large integral exponents are even
         {4.0f, 0.5f, 0x40000000},
-        {64.0f, from_bits(0x3EAAAAAB), 0x40800000},
+        {64.0f, real_from_bits(0x3EAAAAAB), 0x40800000},
         {2.0f, -149.0f, 0x00000001},  // subnormal
         {2.0f, -150.0f, 0x00000000},  // half the smallest subnormal: a tie, to even
         {2.0f, -151.0f, 0x00000000},
@@ -122,8 +122,8 @@ TEST_F(Arithmetic, CompareReal) {
         {-0.0f, 0.0f, 0},
         {-0.0f, 1e-45f, -1},
         {-1e-45f, 0.0f, -1},
-        {from_bits(0x00000002), from_bits(0x00000001), 1},
-        {FLT_MIN, from_bits(0x007FFFFF), 1},
+        {real_from_bits(0x00000002), real_from_bits(0x00000001), 1},
+        {FLT_MIN, real_from_bits(0x007FFFFF), 1},
         {-FLT_MAX, FLT_MAX, -1},
         {3.5f, 3.5f, 0},
         {-3.5f, -3.5f, 0},

@@ -295,8 +295,8 @@ TEST(Differential, WidenReal) {
     differences found;
     in_chunks(all ? std::uint64_t{1} << 32 : pairs_per_operation, 6, found, [&](operands& gen, std::uint64_t i) {
         const auto u = static_cast<std::uint32_t>(all ? i : gen.next());
-        const auto h = x87::ext::widen(from_bits(u));
-        const auto s = soft::ext::widen(from_bits(u));
+        const auto h = x87::ext::widen(real_from_bits(u));
+        const auto s = soft::ext::widen(real_from_bits(u));
         if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault) {
             char d[32];
             std::snprintf(d, sizeof d, "%08" PRIX32, u);

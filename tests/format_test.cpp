@@ -90,7 +90,7 @@ TEST(Format, RealEditing) {
         {0x00000001, "(1x,f6.4)", " .0000"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(written(c.format, from_bits(c.bits)), std::string(c.field) + "\r\n")
+        EXPECT_EQ(written(c.format, real_from_bits(c.bits)), std::string(c.field) + "\r\n")
             << c.format << " " << std::hex << c.bits;
 }
 
@@ -101,17 +101,17 @@ TEST(Format, RealsThatAreNotFinite) {
         {0xFFC00001, "(1x,f6.4)", "*#NAN*"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(written(c.format, from_bits(c.bits)), std::string(c.field) + "\r\n") << c.format;
+        EXPECT_EQ(written(c.format, real_from_bits(c.bits)), std::string(c.field) + "\r\n") << c.format;
 }
 
 TEST(Format, ProgramRecords) {
     // The ekst report for p = 2, t = 0.8, and the kvad report for k = 2.
     EXPECT_EQ(written("(1x,'\xA4\xAB\xEF \xA7\xAD\xA0\xE7\xA5\xAD\xA8\xEF p=',i1,3x,'t=',f6.4)", 2,
-                      from_bits(0x3F4CCCCD)),
+                      real_from_bits(0x3F4CCCCD)),
               "\xA4\xAB\xEF \xA7\xAD\xA0\xE7\xA5\xAD\xA8\xEF p=2   t= .8000\r\n");
     const std::string kvad = written(
         "(2x,'\xA8\xAD\xE2\xA5\xE0\xA2\xA0\xAB \xAE\xE2 0 \xA4\xAE',i1,'\xA8\xAD\xE2\xA5\xA3\xE0\xA0\xAB',f20.5)",
-        2, from_bits(0xBF9E0610));
+        2, real_from_bits(0xBF9E0610));
     EXPECT_EQ(kvad.size(), 46u + 2u);
     EXPECT_EQ(kvad, " \xA8\xAD\xE2\xA5\xE0\xA2\xA0\xAB \xAE\xE2 0 \xA4\xAE" "2"
                     "\xA8\xAD\xE2\xA5\xA3\xE0\xA0\xAB            -1.23456\r\n");

@@ -31,9 +31,9 @@ TEST(ListField, FixedForm) {
         {99999992.0f, " 99999990.0000000"},
         {1234567.5f, "  1234568.0000000"},  // halves go away from zero
         {1234566.5f, "  1234567.0000000"},
-        {from_bits(0x3FCCCCC9), "        1.6000000"},  // the abscissas of kvad
-        {from_bits(0x40199994), "        2.3999990"},
-        {from_bits(0x404CCCC9), "        3.1999990"},
+        {real_from_bits(0x3FCCCCC9), "        1.6000000"},  // the abscissas of kvad
+        {real_from_bits(0x40199994), "        2.3999990"},
+        {real_from_bits(0x404CCCC9), "        3.1999990"},
         {-99999992.0f, "-99999990.0000000"},
     };
     for (const auto& c : cases)
@@ -42,16 +42,16 @@ TEST(ListField, FixedForm) {
 
 TEST(ListField, ExponentForm) {
     const field_case cases[] = {
-        {from_bits(0x3F4CCCC9), " 7.999998E-001"},
+        {real_from_bits(0x3F4CCCC9), " 7.999998E-001"},
         {0.5f, " 5.000000E-001"},
         {0.99999994f, " 9.999999E-001"},
         {1.0E8f, " 1.000000E+008"},
-        {from_bits(0xBF1ED719), "-6.204696E-001"},
-        {from_bits(0x00000001), " 1.401298E-045"},
+        {real_from_bits(0xBF1ED719), "-6.204696E-001"},
+        {real_from_bits(0x00000001), " 1.401298E-045"},
         {FLT_MAX, " 3.402823E+038"},
         {-FLT_MAX, "-3.402823E+038"},
-        {from_bits(0x38D1B717), " 1.000000E-004"},  // a carry across a power of ten
-        {from_bits(0x3C23D70A), " 1.000000E-002"},
+        {real_from_bits(0x38D1B717), " 1.000000E-004"},  // a carry across a power of ten
+        {real_from_bits(0x3C23D70A), " 1.000000E-002"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(field_of(c.x), c.field) << c.x;

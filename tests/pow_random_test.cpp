@@ -62,7 +62,7 @@ void in_parallel(int shards, const std::function<void(int)>& shard) {
         t.join();
 }
 
-const float third = from_bits(0x3EAAAAAB);
+const float third = real_from_bits(0x3EAAAAAB);
 
 TEST(PowerSample, ExponentOfTheTestFunctionOverEveryBinade) {
     // 2048 bases from each binade, spread evenly, and the subnormals likewise.
@@ -73,7 +73,7 @@ TEST(PowerSample, ExponentOfTheTestFunctionOverEveryBinade) {
             const std::uint32_t b = first + i * 4093u % 0x800000u;
             if (b >= 0x7F800000u)
                 continue;
-            const float x = from_bits(b);
+            const float x = real_from_bits(b);
             check_power(t, x, third);
         }
     });
@@ -91,7 +91,7 @@ void random_pairs(std::uint64_t seed, int count, double low, double high, Use us
     std::uniform_int_distribution<std::uint32_t> base_bits(1, 0x7F7FFFFF);
     std::uniform_real_distribution<double> target(low, high);
     for (int i = 0; i < count; ++i) {
-        const float x = from_bits(base_bits(rng));
+        const float x = real_from_bits(base_bits(rng));
         const double z = target(rng);
         if (x == 1.0f)
             continue;
@@ -116,13 +116,13 @@ TEST(PowerSample, RandomPairsOverTheWholeRange) {
         std::mt19937_64 rng(seed * 7 + 5);
         std::uniform_int_distribution<std::uint32_t> any(1, 0x7F7FFFFF);
         for (int i = 0; i < 20000; ++i) {  // raw bit patterns, y of either sign
-            const float x = from_bits(any(rng));
-            const float y = from_bits(any(rng) | (i & 1u) << 31);
+            const float x = real_from_bits(any(rng));
+            const float y = real_from_bits(any(rng) | (i & 1u) << 31);
             if (x != 1.0f)
                 check_power(t, x, y);
         }
         for (int i = 0; i < 20000; ++i) {  // bases next to 1, large exponents
-            const float x = from_bits(0x3F800000u + (static_cast<std::uint32_t>(rng()) % 2001u) - 1000u);
+            const float x = real_from_bits(0x3F800000u + (static_cast<std::uint32_t>(rng()) % 2001u) - 1000u);
             const float y = static_cast<float>(std::ldexp(static_cast<double>(rng() % 1000000) - 500000, static_cast<int>(rng() % 12)));
             if (x != 1.0f && y != 0)
                 check_power(t, x, y);

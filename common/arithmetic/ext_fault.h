@@ -24,7 +24,7 @@ constexpr unsigned raised_bit(ext_fault f) {
 }
 
 // The one failure of a single operation (which raises at most one).
-constexpr ext_fault single_fault(unsigned raised) {
+constexpr ext_fault operation_fault(unsigned raised) {
     if ((raised & raised_bit(ext_fault::invalid)) != 0)
         return ext_fault::invalid;
     if ((raised & raised_bit(ext_fault::divide_by_zero)) != 0)

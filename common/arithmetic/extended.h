@@ -137,7 +137,7 @@ template <class F>
 with_fault<ext> ext::raw(F operation) {
     clear_flags();
     const ext r = operation();
-    return {r, single_fault(raised_by(status_word()))};
+    return {r, operation_fault(raised_by(status_word()))};
 }
 
 // Rounds an extended value to single precision: the store into a real.
@@ -160,7 +160,7 @@ inline with_fault<float> store_real(ext e) {
     clear_flags();
     float r;
     __asm__ volatile("fstps %0" : "=m"(r) : "t"(e.value()) : "st");
-    return {r, single_fault(raised_by(status_word()))};
+    return {r, operation_fault(raised_by(status_word()))};
 }
 
 }  // namespace x87

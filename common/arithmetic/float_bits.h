@@ -1,29 +1,14 @@
 // Reals and doubles by their bit patterns.
 #pragma once
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
-inline std::uint32_t bits_of(float x) {
-    std::uint32_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
+static_assert(sizeof(float) == 4 && sizeof(double) == 8, "reals and doubles are IEEE single and double");
 
-inline std::uint64_t bits_of(double x) {
-    std::uint64_t u;
-    std::memcpy(&u, &x, sizeof u);
-    return u;
-}
+inline std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x); }
+inline std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
 
-inline float from_bits(std::uint32_t u) {
-    float f;
-    std::memcpy(&f, &u, sizeof f);
-    return f;
-}
-
-inline double double_of(std::uint64_t u) {
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
+// The real, or the double, whose bit pattern is u.
+inline float real_from_bits(std::uint32_t u) { return std::bit_cast<float>(u); }
+inline double double_from_bits(std::uint64_t u) { return std::bit_cast<double>(u); }

@@ -233,7 +233,7 @@ double times_power_of_two(double v, int e) {
         v *= 0x1p1000;
     for (; e < -1000; e += 1000)
         v *= 0x1p-1000;
-    return v * double_of(static_cast<std::uint64_t>(e + 1023) << 52);
+    return v * double_from_bits(static_cast<std::uint64_t>(e + 1023) << 52);
 }
 
 // The largest integer not above v, for |v| < 2^62.
@@ -253,7 +253,7 @@ std::uint64_t ceil_of(double v) {
 }
 
 // base^n for a small n, or 0 when it exceeds `limit`.
-std::int64_t bounded_power(std::int64_t base, std::int64_t n, std::int64_t limit) {
+std::int64_t integer_power_up_to(std::int64_t base, std::int64_t n, std::int64_t limit) {
     std::int64_t p = 1;
     for (std::int64_t i = 0; i < n; ++i) {
         p *= base;
@@ -289,7 +289,7 @@ bool power_is_exactly(float x, float y, std::int64_t b, int eb) {
         if (my < 0 || fy.exponent > 4)
             return false;
         const std::int64_t n = my << fy.exponent;
-        return n <= 25 && bounded_power(mx, n, b) == b && ex * n == eb;
+        return n <= 25 && integer_power_up_to(mx, n, b) == b && ex * n == eb;
     }
     const int k = -fy.exponent;  // y = my / 2^k
     if (mx == 1) {  // 2^(ex my / 2^k) = 2^eb: ex my = eb 2^k, |ex my| < 2^32
@@ -306,7 +306,7 @@ bool power_is_exactly(float x, float y, std::int64_t b, int eb) {
             return false;
         t = s;
     }
-    return my <= 25 && bounded_power(t, my, b) == b && (ex >> k) * my == eb;
+    return my <= 25 && integer_power_up_to(t, my, b) == b && (ex >> k) * my == eb;
 }
 
 enum class decision { decided, undecided };

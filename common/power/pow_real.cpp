@@ -40,7 +40,7 @@ template <bool Fused>
         reinterpret_cast<const char*>(pow_log_table) + ((offset >> 11) & 0xFF0u));
     // m as a double, straight from its bits as a single.
     const std::uint32_t m_bits = bits - (static_cast<std::uint32_t>(e) << 23);
-    const double m = double_of((std::uint64_t{m_bits} << 29) + (std::uint64_t{1023 - 127} << 52));
+    const double m = double_from_bits((std::uint64_t{m_bits} << 29) + (std::uint64_t{1023 - 127} << 52));
     const double r = mul_add<Fused>(m, entry->c, -1.0);  // exact
     const double* a = pow_log2_coefficients;
     const double r2 = r * r;
@@ -84,7 +84,7 @@ template <bool Fused>
     const double* b = pow_exp2_coefficients;
     const double p = mul_add<Fused>(g * g, mul_add<Fused>(b[3], g, b[2]), mul_add<Fused>(b[1], g, b[0]));
     // 2^((k & 127)/128) with 2^(k >> 7) added to its exponent field.
-    const double scaled = double_of(bits_of(pow_exp2_table[k & 127]) +
+    const double scaled = double_from_bits(bits_of(pow_exp2_table[k & 127]) +
                                     (static_cast<std::uint64_t>(static_cast<std::int64_t>(k >> 7)) << 52));
     return mul_add<Fused>(scaled * g, p, scaled);
 }
@@ -147,7 +147,7 @@ template <bool Fused>
 // x^y for finite x > 0 and finite y != 0 from t = 128 y log2(x) and its
 // evaluation v = 2^(t/128) within (|t|/128 + 2) 2^-48 relative: decided by
 // the error bound where it can be, else by the slow path.
-power_result bounded_power(float x, float y, double t, double v) {
+power_result decided_by_error_bound(float x, float y, double t, double v) {
     const double z = t * 0x1p-7;
     const double error = (std::fabs(z) + 2.0) * 0x1p-48;
     const double low = v - v * error;
@@ -170,12 +170,12 @@ power_result unevaluated_power(float x, float y) {
         return {0.0f, true};  // x^y > 2^128
     if (z <= -152.0)
         return {0.0f, false};  // x^y < 2^-151: below half the smallest subnormal
-    return bounded_power(x, y, z * 128.0, exp2_of(z));
+    return decided_by_error_bound(x, y, z * 128.0, exp2_of(z));
 }
 
 // What the common case leaves of x^y, finite x > 0 and finite y != 0.
 [[gnu::noinline]] power_result rare_power(float x, float y, const fast_attempt& a) {
-    return a.evaluated ? bounded_power(x, y, a.t, a.v) : unevaluated_power(x, y);
+    return a.evaluated ? decided_by_error_bound(x, y, a.t, a.v) : unevaluated_power(x, y);
 }
 
 // |x|^y for x > 0, y != 0 finite: a magnitude not below the largest finite
