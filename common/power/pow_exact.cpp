@@ -1,6 +1,25 @@
 // The slow path of the power function: multi-precision evaluation with a
 // bound on its error, at growing precision until the rounding to single is
 // decided, and an exact test for powers that fall on a rounding boundary.
+//
+// Precisions: 128, 256 and 1024 fraction bits, each with a bound on its
+// error; a case still open after 1024 bits is decided by a 4096-bit
+// approximation, since a power that is no boundary is not known to come
+// that close to one.
+//
+// The exact cases: a power can fall exactly on a boundary only if x^y is a
+// dyadic rational b 2^eb with b odd and small. With x = mx 2^ex and
+// y = my 2^ey (mx, my odd), power_is_exactly recognises:
+//   - x a power of two (mx = 1) and ex y an integer: x^y = 2^(ex y);
+//   - y an integer from 1 to 25 and mx >= 3: x^y = mx^y 2^(ex y);
+//   - y = my / 2^k with k <= 3 and mx a perfect 2^k-th power t^(2^k):
+//     x^y = t^my 2^(ex my / 2^k), my from 1 to 25.
+// Any other x^y is no such dyadic rational (an irrational or a fraction with
+// an odd denominator, or an odd part above 2^25), so it lies off every
+// boundary of single precision. The boundaries that are tested: the midpoint between two singles (b = 2q + 1, a tie that goes
+// to the even neighbour), the largest single (2^24 - 1) 2^104, above which
+// the power is out of range, and 2^-150, half the smallest subnormal, a tie
+// that goes to zero.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,38 @@
 // x raised to a real y, the single nearest to the exact power.
+//
+// Error budget
+//
+// For a positive normal x and a finite y the power is evaluated in double,
+// z = y log2(x):
+//   - 128 log2(x) by a table of pow_log_table_size reciprocals c and their
+//     logarithms and a polynomial of degree pow_log2_degree in r = m c - 1,
+//     |r| <= 2^-8: relative error below 2^-50 (the truncation of the series
+//     is below 2^-50.8); t = y * 128 log2(x) is one rounding more;
+//   - 2^z by a table of 2^(j/128) (pow_exp2_table_size entries) and a
+//     polynomial of degree pow_exp2_degree in g = t - k, |g| <= 1/2: relative
+//     error below 2^-49 (truncation below 2^-49.4). An absolute error e in t
+//     becomes a relative error of e ln(2)/128 in 2^z, so the error of the
+//     logarithm, relative to t, grows with |z|.
+// The bound used everywhere is (|z| + 2) 2^-48 relative, a margin of 4 over
+// that analysis; it holds with and without fused multiply-add.
+//
+// Rounding test: with |z| < 127.004 the bound is below 4160 units in the
+// last place of the double v. v rounds to single as x^y does unless a
+// rounding boundary of single (a midpoint between two singles) lies within
+// the bound: so the 29 bits of v below the single's last place must lie
+// more than 4160 units from the midpoint 2^28 (`slack` in fast_power). Where
+// the result may be subnormal (z < -126 + 1/256) the same bound, in
+// absolute terms, is applied to both ends: v - error and v + error must
+// round to the same single.
+//
+// When the exact path runs: the rounding test fails (about one call in 10^5
+// to 10^6 with random operands, none with the programs' arguments), x is
+// subnormal, or z lies outside (-151, 127). Then decided_by_error_bound
+// tries the bound once more on the whole interval [v - error, v + error],
+// which decides powers far out of range and most others, and what is left
+// goes to positive_power_exact (pow_exact.cpp): multi-precision evaluation
+// with its own error bound, and an exact test where a power falls on a
+// boundary.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -35,7 +69,9 @@ template <bool Fused>
 [[gnu::always_inline]] inline double log2_128_of_normal(std::uint32_t bits) {
     const std::uint32_t offset = bits - 0x3F400000u;
     const int e = static_cast<int>(offset) >> 23;  // arithmetic shift
-    // The entry of m, by the 8 bits of offset below its exponent.
+    // The entry of m, by the 8 bits of offset below its exponent: bits 15
+    // to 22 of offset, as a byte offset into the table of 16-byte entries.
+    static_assert(pow_log_table_bits == 8 && sizeof(pow_log_entry) == 16);
     const auto* entry = reinterpret_cast<const pow_log_entry*>(
         reinterpret_cast<const char*>(pow_log_table) + ((offset >> 11) & 0xFF0u));
     // m as a double, straight from its bits as a single.
@@ -84,8 +120,9 @@ template <bool Fused>
     const double* b = pow_exp2_coefficients;
     const double p = mul_add<Fused>(g * g, mul_add<Fused>(b[3], g, b[2]), mul_add<Fused>(b[1], g, b[0]));
     // 2^((k & 127)/128) with 2^(k >> 7) added to its exponent field.
-    const double scaled = double_from_bits(bits_of(pow_exp2_table[k & 127]) +
-                                    (static_cast<std::uint64_t>(static_cast<std::int64_t>(k >> 7)) << 52));
+    const double scaled =
+        double_from_bits(bits_of(pow_exp2_table[k & (pow_exp2_table_size - 1)]) +
+                         (static_cast<std::uint64_t>(static_cast<std::int64_t>(k >> pow_exp2_table_bits)) << 52));
     return mul_add<Fused>(scaled * g, p, scaled);
 }
 

@@ -1,7 +1,7 @@
 // Written by tools/gen_pow_tables.py; do not edit.
 #include "pow_tables.h"
 
-const pow_log_entry pow_log_table[256] = {
+const pow_log_entry pow_log_table[pow_log_table_size] = {
     {0x1.54e3c00000000p+0, -0x1.a713ac0e6419ep+5},
     {0x1.5401600000000p+0, -0x1.a33d5a1abc41ep+5},
     {0x1.5320200000000p+0, -0x1.9f695fe291d8dp+5},
@@ -260,7 +260,7 @@ const pow_log_entry pow_log_table[256] = {
     {0x1.55c7400000000p-1, 0x1.2a89d84d64c3cp+6},
 };
 
-const double pow_exp2_table[128] = {
+const double pow_exp2_table[pow_exp2_table_size] = {
     0x1.0000000000000p+0,
     0x1.0163da9fb3335p+0,
     0x1.02c9a3e778061p+0,
@@ -391,7 +391,7 @@ const double pow_exp2_table[128] = {
     0x1.fd3c22b8f71f1p+0,
 };
 
-const double pow_log2_coefficients[6] = {
+const double pow_log2_coefficients[pow_log2_degree] = {
     0x1.71547652b82fep+7,
     -0x1.71547652b82fep+6,
     0x1.ec709dc3a03fdp+5,
@@ -400,7 +400,7 @@ const double pow_log2_coefficients[6] = {
     -0x1.ec709dc3a03fdp+4,
 };
 
-const double pow_exp2_coefficients[4] = {
+const double pow_exp2_coefficients[pow_exp2_degree] = {
     0x1.62e42fefa39efp-8,
     0x1.ebfbdff82c58fp-17,
     0x1.c6b08d704a0c0p-26,
