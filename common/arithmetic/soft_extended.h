@@ -22,7 +22,8 @@ namespace soft {
 
 // The failures raised since the last store, as the hardware's sticky flags
 // hold them: each operation notes its own, and the store reports them.
-inline constinit unsigned raised = 0;
+// Each thread has its own, as each has its own hardware flags.
+inline constinit thread_local unsigned raised = 0;
 
 template <class T>
 T noted(with_fault<T> r) {
