@@ -71,7 +71,7 @@ for k in range(1, EXP2_DEGREE + 1):
     fact *= k
     exp_coefficients.append(nearest_double((LN2 / 128) ** k / fact))
 
-out = ["// Written by tools/gen_pow_tables.py; do not edit.", '#include "pow_tables.h"', ""]
+out = ["// Written by tools/gen_pow_tables.py; do not edit.", "// clang-format off", '#include "pow_tables.h"', ""]
 out.append("const pow_log_entry pow_log_table[pow_log_table_size] = {")
 for c, l in rows:
     out.append(f"    {{{c.hex()}, {l.hex()}}},")

@@ -1,4 +1,5 @@
 // Written by tools/gen_pow_tables.py; do not edit.
+// clang-format off
 #include "pow_tables.h"
 
 const pow_log_entry pow_log_table[pow_log_table_size] = {
