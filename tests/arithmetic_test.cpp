@@ -7,6 +7,7 @@
 #include "float_bits.h"
 #include "pow_int.h"
 #include "test_function.h"
+#include "third.h"
 
 namespace {
 
@@ -42,31 +43,34 @@ TEST_F(Arithmetic, FuncValues) {
 }
 
 TEST_F(Arithmetic, FuncWorkingValues) {
-    const float t2 = to_real(ext(1) / ext(3.0f));
-    EXPECT_EQ(bits_of(t2), 0x3EAAAAABu);  // the single nearest 1/3 lies above it
+    // t2 of func: the single nearest 1/3, which lies above it, the tests'
+    // third.
+    EXPECT_EQ(bits_of(to_real(ext(1) / ext(3.0f))), 0x3EAAAAABu);
     const float x = real_from_bits(0x3F4CCCCD);
     const float t1 = pow_int(x, 2);
     EXPECT_EQ(bits_of(t1), 0x3F23D70Bu);
-    EXPECT_EQ(bits_of(pow_real(t1, t2)), 0x3F5C9D37u);
+    EXPECT_EQ(bits_of(pow_real(t1, third)), 0x3F5C9D37u);
     const float four = 4.0f;
-    EXPECT_EQ(bits_of(pow_real(four, t2)), 0x3FCB2FF5u);
+    EXPECT_EQ(bits_of(pow_real(four, third)), 0x3FCB2FF5u);
 }
 
-struct pow_int_case {
+// x to the power y (an integer for pow_int), and the bits of the result.
+template <class Exponent>
+struct power_case {
     float x;
-    int n;
+    Exponent y;
     std::uint32_t expected;
 };
 
 TEST_F(Arithmetic, PowInt) {
-    const pow_int_case cases[] = {
+    const power_case<int> cases[] = {
         {0.0f, 0, 0x3F800000},   // n = 0 gives 1 for every x, zero included
         {-0.0f, 0, 0x3F800000},
         {1e30f, 0, 0x3F800000},
         {real_from_bits(0x3F4CCCCD), 2, 0x3F23D70B},  // x * x rounded once
         {2.0f, 10, 0x44800000},
         {-2.0f, 3, 0xC1000000},
-        {3.0f, -1, 0x3EAAAAAB},  // reciprocal after the power
+        {3.0f, -1, bits_of(third)},  // reciprocal after the power
         {-3.0f, -2, 0x3DE38E39},
         {1.0f, INT32_MIN, 0x3F800000},  // the magnitude 2^31 has an unsigned form
         {-1.0f, INT32_MIN, 0x3F800000},
@@ -76,17 +80,11 @@ TEST_F(Arithmetic, PowInt) {
         {2.0f, 127, 0x7F000000},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(bits_of(pow_int(c.x, c.n)), c.expected) << c.x << "^" << c.n;
+        EXPECT_EQ(bits_of(pow_int(c.x, c.y)), c.expected) << c.x << "^" << c.y;
 }
 
-struct pow_real_case {
-    float x;
-    float y;
-    std::uint32_t expected;
-};
-
 TEST_F(Arithmetic, PowReal) {
-    const pow_real_case cases[] = {
+    const power_case<float> cases[] = {
         {0.0f, 2.0f, 0x00000000},  // a zero base gives +0 for y > 0
         {-0.0f, 0.5f, 0x00000000},
         {0.0f, 0.0f, 0x3F800000},  // y = 0 gives 1 for every finite x
@@ -96,7 +94,7 @@ TEST_F(Arithmetic, PowReal) {
         {-2.0f, -1.0f, 0xBF000000},
         {-1.0f, 0x1p30f, 0x3F800000},  // large integral exponents are even
         {4.0f, 0.5f, 0x40000000},
-        {64.0f, real_from_bits(0x3EAAAAAB), 0x40800000},
+        {64.0f, third, 0x40800000},
         {2.0f, -149.0f, 0x00000001},  // subnormal
         {2.0f, -150.0f, 0x00000000},  // half the smallest subnormal: a tie, to even
         {2.0f, -151.0f, 0x00000000},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,19 +58,30 @@ TEST(Console, CarriageControl) {
 TEST(Console, LongRecordsGoInPiecesOf128Bytes) {
     struct piece_case {
         std::size_t length;  // with the carriage-control blank
+        std::size_t put;     // the text after the blank in puts of this many bytes; 0: all in one put, blank too
         std::vector<std::size_t> pieces;
     };
     const piece_case cases[] = {
-        {128, {127}},
-        {129, {127, 1}},
-        {256, {127, 128}},
-        {301, {127, 128, 45}},
+        {128, 0, {127}},
+        {129, 0, {127, 1}},
+        {256, 0, {127, 128}},
+        {301, 0, {127, 128, 45}},
+        {501, 10, {127, 128, 128, 117}},  // the blank by rec_blanks, then 50 puts of ten digits
     };
     for (const auto& c : cases) {
-        std::string text(c.length, 'x');
-        text[0] = ' ';
+        std::string text = " ";
+        for (std::size_t i = 1; i < c.length; ++i)
+            text += static_cast<char>('0' + (i - 1) % 10);
         const pieces written = capture_writes([&] {
-            record(text);
+            if (c.put == 0) {
+                record(text);
+            } else {
+                rec_clear();
+                rec_blanks(1);
+                for (std::size_t at = 1; at < text.size(); at += c.put)
+                    rec_put(text.data() + at, std::min(c.put, text.size() - at));
+                rec_end();
+            }
             record(" z");
         });
         ASSERT_EQ(written.size(), c.pieces.size() + 3) << c.length;
@@ -78,25 +90,11 @@ TEST(Console, LongRecordsGoInPiecesOf128Bytes) {
             EXPECT_EQ(written[i].size(), c.pieces[i]) << c.length;
             joined += written[i];
         }
-        EXPECT_EQ(joined, text.substr(1));
+        EXPECT_EQ(joined, text.substr(1)) << c.length;  // every byte, in order
         // The continuation pieces carry no carriage control: one line.
-        EXPECT_EQ(written[c.pieces.size()], "\r\n");
-        EXPECT_EQ(written[c.pieces.size() + 1], "z");
+        EXPECT_EQ(written[c.pieces.size()], "\r\n") << c.length;
+        EXPECT_EQ(written[c.pieces.size() + 1], "z") << c.length;
     }
-}
-
-TEST(Console, PiecesOfALongRecordKeepEveryByte) {
-    const std::string out = capture_console([] {
-        rec_clear();
-        rec_blanks(1);
-        for (int i = 0; i < 50; ++i)
-            rec_put("0123456789", 10);
-        rec_end();
-    });
-    std::string expected;
-    for (int i = 0; i < 50; ++i)
-        expected += "0123456789";
-    EXPECT_EQ(out, expected + "\r\n");
 }
 
 TEST(Console, NothingWrittenGivesNoBytes) {

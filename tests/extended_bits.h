@@ -3,7 +3,11 @@
 #pragma once
 
 #include <bit>
+#include <cinttypes>
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <string>
 
 #include "extended.h"
 #include "soft_extended.h"
@@ -13,6 +17,31 @@ struct bits80 {
     std::uint64_t sig;
     friend bool operator==(bits80, bits80) = default;
 };
+
+// The 80 bits in hexadecimal: sign and exponent, a colon, the significand.
+inline std::string to_hex(bits80 b) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%04X:%016" PRIX64, b.se, b.sig);
+    return s;
+}
+
+inline const char* fault_name(ext_fault f) {
+    switch (f) {
+    case ext_fault::none:
+        return "none";
+    case ext_fault::invalid:
+        return "invalid";
+    case ext_fault::divide_by_zero:
+        return "divide_by_zero";
+    case ext_fault::overflow:
+        return "overflow";
+    }
+    return "?";
+}
+
+// How a failed expectation shows both.
+inline void PrintTo(const bits80& b, std::ostream* os) { *os << to_hex(b); }
+inline void PrintTo(ext_fault f, std::ostream* os) { *os << fault_name(f); }
 
 inline soft::ext soft_of(bits80 b) { return soft::ext::from_bits(b.se, b.sig); }
 inline bits80 bits_of(soft::ext e) { return {e.sign_exponent(), e.significand()}; }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <type_traits>
 
 #include "extended_bits.h"
@@ -115,16 +116,15 @@ template <class Ext>
 void check_cases(const char* type) {
     for (const auto& c : operation_cases) {
         const auto r = apply(c.op, make<Ext>(c.a), make<Ext>(c.b));
-        const bits80 got = bits_of(r.value);
-        EXPECT_TRUE(got == c.result && r.fault == c.fault)
-            << type << std::hex << ": " << c.a.se << ":" << c.a.sig << " " << c.op << " " << c.b.se << ":" << c.b.sig
-            << " gave " << got.se << ":" << got.sig << " fault " << static_cast<int>(r.fault);
+        const std::string what = std::string(type) + ": " + to_hex(c.a) + " " + c.op + " " + to_hex(c.b);
+        EXPECT_EQ(bits_of(r.value), c.result) << what;
+        EXPECT_EQ(r.fault, c.fault) << what;
     }
     for (const auto& c : store_cases) {
         const auto r = store_real(make<Ext>(c.e));
-        EXPECT_TRUE(bits_of(r.value) == c.result && r.fault == c.fault)
-            << type << std::hex << ": store " << c.e.se << ":" << c.e.sig << " gave " << bits_of(r.value) << " fault "
-            << static_cast<int>(r.fault);
+        const std::string what = std::string(type) + ": store " + to_hex(c.e);
+        EXPECT_EQ(bits_of(r.value), c.result) << what << std::hex << " gave " << bits_of(r.value);
+        EXPECT_EQ(r.fault, c.fault) << what;
     }
 }
 

@@ -20,19 +20,13 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "extended_bits.h"
 #include "float_bits.h"
+#include "parallel.h"
 
 namespace {
-
-std::string hex(bits80 b) {
-    char s[32];
-    std::snprintf(s, sizeof s, "%04X:%016" PRIX64, b.se, b.sig);
-    return s;
-}
 
 constexpr int bias = 16383;
 constexpr std::uint64_t leading = std::uint64_t{1} << 63;
@@ -197,20 +191,6 @@ struct differences {
     }
 };
 
-const char* fault_name(ext_fault f) {
-    switch (f) {
-    case ext_fault::none:
-        return "none";
-    case ext_fault::invalid:
-        return "invalid";
-    case ext_fault::divide_by_zero:
-        return "divide_by_zero";
-    case ext_fault::overflow:
-        return "overflow";
-    }
-    return "?";
-}
-
 // Runs `check(operands&, i)` for i = 0 .. n-1, split into chunks of fixed
 // seeds over a few threads, so that the cases do not depend on the number
 // of threads.
@@ -218,24 +198,15 @@ template <class Check>
 void in_chunks(std::uint64_t n, std::uint64_t seed, differences& found, Check check) {
     constexpr std::uint64_t chunk = 1 << 20;
     const std::uint64_t chunks = (n + chunk - 1) / chunk;
-    std::atomic<std::uint64_t> next_chunk{0};
-    auto work = [&] {
-        arith_init();  // the x87 control word is the thread's own
-        for (std::uint64_t c; (c = next_chunk++) < chunks;) {
-            operands gen(seed * 1000003 + c);
-            const std::uint64_t count = std::min(chunk, n - c * chunk);
-            for (std::uint64_t i = 0; i < count; ++i)
-                check(gen, c * chunk + i);
-            found.compared += count;
-        }
+    const auto one_chunk = [&](std::uint64_t c) {
+        operands gen(seed * 1000003 + c);
+        const std::uint64_t count = std::min(chunk, n - c * chunk);
+        for (std::uint64_t i = 0; i < count; ++i)
+            check(gen, c * chunk + i);
+        found.compared += count;
     };
-    const unsigned threads = static_cast<unsigned>(std::min<std::uint64_t>({6, chunks, std::thread::hardware_concurrency()}));
-    std::vector<std::thread> pool;
-    for (unsigned t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (auto& t : pool)
-        t.join();
+    // The x87 control word is the thread's own.
+    for_each_index_in_parallel(chunks, std::min(6u, hardware_threads()), one_chunk, {.start = arith_init});
 }
 
 void report(const char* what, const differences& found) {
@@ -265,8 +236,8 @@ TEST(Differential, Operations) {
             const auto h = op.hardware(x87_of(a), x87_of(b));
             const auto s = op.software(soft_of(a), soft_of(b));
             if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault)
-                found.add(hex(a) + " " + op.name + " " + hex(b) + ": x87 " + hex(bits_of(h.value)) + " " +
-                          fault_name(h.fault) + ", software " + hex(bits_of(s.value)) + " " + fault_name(s.fault));
+                found.add(to_hex(a) + " " + op.name + " " + to_hex(b) + ": x87 " + to_hex(bits_of(h.value)) + " " +
+                          fault_name(h.fault) + ", software " + to_hex(bits_of(s.value)) + " " + fault_name(s.fault));
         });
         report(op.name, found);
         EXPECT_EQ(found.count, 0u) << op.name << "\n" << found.described();
@@ -281,7 +252,7 @@ TEST(Differential, StoreToSingle) {
         const auto s = soft::store_real(soft_of(e));
         if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault) {
             char d[96];
-            std::snprintf(d, sizeof d, "%s: x87 %08" PRIX32 " %s, software %08" PRIX32 " %s", hex(e).c_str(),
+            std::snprintf(d, sizeof d, "%s: x87 %08" PRIX32 " %s, software %08" PRIX32 " %s", to_hex(e).c_str(),
                           bits_of(h.value), fault_name(h.fault), bits_of(s.value), fault_name(s.fault));
             found.add(d);
         }
@@ -300,8 +271,8 @@ TEST(Differential, WidenReal) {
         if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault) {
             char d[32];
             std::snprintf(d, sizeof d, "%08" PRIX32, u);
-            found.add(std::string(d) + ": x87 " + hex(bits_of(h.value)) + " " + fault_name(h.fault) + ", software " +
-                      hex(bits_of(s.value)) + " " + fault_name(s.fault));
+            found.add(std::string(d) + ": x87 " + to_hex(bits_of(h.value)) + " " + fault_name(h.fault) + ", software " +
+                      to_hex(bits_of(s.value)) + " " + fault_name(s.fault));
         }
     });
     report("widen real", found);
@@ -316,7 +287,8 @@ TEST(Differential, WidenInteger) {
     in_chunks(pairs_per_operation, 7, found, [&](operands& gen, std::uint64_t) {
         const auto n = static_cast<int>(static_cast<std::uint32_t>(gen.next() >> gen.uniform(0, 32)));
         if (bits_of(x87::ext(n)) != bits_of(soft::ext(n)))
-            found.add(std::to_string(n) + ": x87 " + hex(bits_of(x87::ext(n))) + ", software " + hex(bits_of(soft::ext(n))));
+            found.add(std::to_string(n) + ": x87 " + to_hex(bits_of(x87::ext(n))) + ", software " +
+                      to_hex(bits_of(soft::ext(n))));
     });
     report("widen integer", found);
     EXPECT_EQ(found.count, 0u) << found.described();

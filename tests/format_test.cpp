@@ -3,8 +3,12 @@
 #include <string>
 
 #include "capture.h"
+#include "cp866.h"
+#include "dichotomy.h"
 #include "float_bits.h"
 #include "format.h"
+#include "run_ekst.h"
+#include "run_kvad.h"
 
 namespace {
 
@@ -104,17 +108,24 @@ TEST(Format, RealsThatAreNotFinite) {
         EXPECT_EQ(written(c.format, real_from_bits(c.bits)), std::string(c.field) + "\r\n") << c.format;
 }
 
+// The records of the programs, from their own format texts. The reports are
+// spelled here byte by byte in code page 866, the other records from the
+// Russian words; neither from the format texts under test.
 TEST(Format, ProgramRecords) {
     // The ekst report for p = 2, t = 0.8, and the kvad report for k = 2.
-    EXPECT_EQ(written("(1x,'\xA4\xAB\xEF \xA7\xAD\xA0\xE7\xA5\xAD\xA8\xEF p=',i1,3x,'t=',f6.4)", 2,
-                      real_from_bits(0x3F4CCCCD)),
+    EXPECT_EQ(written(ekst_report_format.view(), 2, real_from_bits(0x3F4CCCCD)),
               "\xA4\xAB\xEF \xA7\xAD\xA0\xE7\xA5\xAD\xA8\xEF p=2   t= .8000\r\n");
-    const std::string kvad = written(
-        "(2x,'\xA8\xAD\xE2\xA5\xE0\xA2\xA0\xAB \xAE\xE2 0 \xA4\xAE',i1,'\xA8\xAD\xE2\xA5\xA3\xE0\xA0\xAB',f20.5)",
-        2, real_from_bits(0xBF9E0610));
+    const std::string kvad = written(kvad_report_format.view(), 2, real_from_bits(0xBF9E0610));
     EXPECT_EQ(kvad.size(), 46u + 2u);
     EXPECT_EQ(kvad, " \xA8\xAD\xE2\xA5\xE0\xA2\xA0\xAB \xAE\xE2 0 \xA4\xAE" "2"
                     "\xA8\xAD\xE2\xA5\xA3\xE0\xA0\xAB            -1.23456\r\n");
+    constexpr auto greeting = cp866("ЗДРАВСТВУЙТЕ!");
+    EXPECT_EQ(written(ekst_greeting_format.view()), std::string(greeting.view()) + "\r\n");
+    constexpr auto finished = cp866(" ++++++ПРОГРАММА ЗАКОНЧИЛА РАБОТУ!");
+    constexpr auto goodbye = cp866("ДО СВИДАНИЯ!++++++");
+    EXPECT_EQ(written(ekst_closing_format.view()),
+              std::string(finished.view()) + std::string(23, ' ') + std::string(goodbye.view()) + "\r\n");
+    EXPECT_EQ(written(rule_format.view()), std::string(27, '+') + "\r\n");
 }
 
 }  // namespace

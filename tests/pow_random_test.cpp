@@ -7,14 +7,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <random>
-#include <thread>
-#include <vector>
 
 #include "float_bits.h"
+#include "parallel.h"
 #include "power_paths.h"
 #include "power_reference.h"
+#include "third.h"
 
 namespace {
 
@@ -47,22 +46,14 @@ void check_power(tally& t, float x, float y) {
         expect_same(t, x, y, positive_power_fused(x, y), want);
 }
 
-// Runs shard(i) for i in [0, shards) on all cores.
-void in_parallel(int shards, const std::function<void(int)>& shard) {
-    std::atomic<int> next{0};
-    std::vector<std::thread> threads;
-    const unsigned cores = std::thread::hardware_concurrency();
-    for (unsigned c = 0; c < (cores == 0 ? 1 : cores); ++c)
-        threads.emplace_back([&] {
-            for (int i; (i = next++) < shards;)
-                shard(i);
-            reference_thread_done();
-        });
-    for (auto& t : threads)
-        t.join();
+// Runs shard(i) for i in [0, shards) on all cores; each thread frees what
+// the reference kept for it when it is done.
+template <class Shard>
+void in_parallel(int shards, Shard shard) {
+    for_each_index_in_parallel(
+        static_cast<std::uint64_t>(shards), hardware_threads(), [&](std::uint64_t i) { shard(static_cast<int>(i)); },
+        {.end = reference_thread_done});
 }
-
-const float third = real_from_bits(0x3EAAAAAB);
 
 TEST(PowerSample, ExponentOfTheTestFunctionOverEveryBinade) {
     // 2048 bases from each binade, spread evenly, and the subnormals likewise.

@@ -4,23 +4,23 @@
 
 #include <vector>
 
-#include "extended.h"
 #include "float_bits.h"
 #include "pow_int.h"
 #include "power_reference.h"
 #include "program_calls.h"
 #include "test_function.h"
+#include "third.h"
 
 namespace {
 
-// Checks the power that func forms at every abscissa in `xs`.
+// Checks the power that func forms at every abscissa in `xs`: t1 = x^2 to
+// the exponent third.
 void expect_nearest_powers(const std::vector<float>& xs) {
-    const float t2 = to_real(ext(1) / ext(3.0f));
     int differences = 0;
     for (const float x : xs) {
         const float t1 = pow_int(x, 2);
-        const float got = pow_real(t1, t2);
-        const float want = t1 == 0 ? 0.0f : reference_power(t1, t2).value;
+        const float got = pow_real(t1, third);
+        const float want = t1 == 0 ? 0.0f : reference_power(t1, third).value;
         if (bits_of(got) != bits_of(want) && ++differences <= 10)
             ADD_FAILURE() << std::hexfloat << "x=" << x << " t1=" << t1 << " got " << got << " want " << want;
     }

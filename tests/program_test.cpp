@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "parallel.h"
 #include "programs.h"
 #include "run_program.h"
 
@@ -38,16 +38,8 @@ TEST(Programs, IgnoreArgumentsEnvironmentAndInput) {
 TEST(Programs, WriteTheSameBytesWhenManyRunAtOnce) {
     constexpr int runs = 200;
     std::vector<program_result> results(runs);
-    std::atomic<int> next{0};
-    const unsigned workers = std::max(2u, std::thread::hardware_concurrency());
-    std::vector<std::thread> threads;
-    for (unsigned w = 0; w < workers; ++w)
-        threads.emplace_back([&] {
-            for (int i = next++; i < runs; i = next++)
-                results[static_cast<std::size_t>(i)] = run_program(programs[i % 2].path);
-        });
-    for (std::thread& t : threads)
-        t.join();
+    for_each_index_in_parallel(runs, std::max(2u, hardware_threads()),
+                               [&](std::uint64_t i) { results[i] = run_program(programs[i % 2].path); });
     for (int i = 0; i < runs; ++i) {
         const program& p = programs[i % 2];
         const program_result& r = results[static_cast<std::size_t>(i)];

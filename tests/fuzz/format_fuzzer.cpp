@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "float_bits.h"
 #include "format.h"
 #include "fuzz_harness.h"
 
@@ -24,15 +25,10 @@ void write_statement(const std::uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < items; ++i, item += 5) {
         std::uint32_t bits;
         std::memcpy(&bits, item + 1, sizeof bits);
-        if (item[0] % 2 == 0) {
-            int value;
-            std::memcpy(&value, &bits, sizeof value);
-            fmt_int(value);
-        } else {
-            float value;
-            std::memcpy(&value, &bits, sizeof value);
-            fmt_real(value);
-        }
+        if (item[0] % 2 == 0)
+            fmt_int(static_cast<std::int32_t>(bits));
+        else
+            fmt_real(real_from_bits(bits));
     }
     fmt_end();
 }

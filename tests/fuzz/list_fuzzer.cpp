@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "float_bits.h"
 #include "fuzz_harness.h"
 #include "list.h"
 
@@ -19,10 +20,10 @@ void write_statements(const std::uint8_t* data, std::size_t size) {
         if (op % 3 == 0) {
             if (size - at < 4)
                 break;
-            float value;
-            std::memcpy(&value, data + at, sizeof value);
+            std::uint32_t bits;
+            std::memcpy(&bits, data + at, sizeof bits);
             at += 4;
-            list_real(value);
+            list_real(real_from_bits(bits));
         } else if (op % 3 == 1) {
             if (at == size)
                 break;

@@ -11,29 +11,31 @@
 #include "runge.h"
 #include "simpson.h"
 #include "test_function.h"
+#include "third.h"
 
 namespace {
 
 const float zero = 0.0f;
 const int grid_steps = 100;
 
-class Integration : public ::testing::Test {
+class KvadRoutines : public ::testing::Test {
 protected:
     void SetUp() override { arith_init(); }
 };
 
-TEST_F(Integration, GridSearchesOfTheProgram) {
+TEST_F(KvadRoutines, GridSearchesOfTheProgram) {
     struct search {
         int k;
         std::uint32_t step;
         std::uint32_t xmin;
         const char* record;
+        std::uint32_t last;  // the last grid point: the running sum falls short of k
     };
     const search searches[] = {
-        {2, 0x3CA3D70A, 0x3F4CCCC9, "  7.999998E-001\r\n"},
-        {4, 0x3D23D70A, 0x3FCCCCC9, "         1.6000000\r\n"},
-        {6, 0x3D75C28F, 0x40199994, "         2.3999990\r\n"},
-        {8, 0x3DA3D70A, 0x404CCCC9, "         3.1999990\r\n"},
+        {2, 0x3CA3D70A, 0x3F4CCCC9, "  7.999998E-001\r\n", 0x3FFFFFF5},  // 1.99999869
+        {4, 0x3D23D70A, 0x3FCCCCC9, "         1.6000000\r\n", 0x407FFFF5},
+        {6, 0x3D75C28F, 0x40199994, "         2.3999990\r\n", 0x40BFFFF6},
+        {8, 0x3DA3D70A, 0x404CCCC9, "         3.1999990\r\n", 0x40FFFFF5},
     };
     for (const auto& s : searches) {
         std::vector<float> calls;
@@ -44,18 +46,14 @@ TEST_F(Integration, GridSearchesOfTheProgram) {
         // f(0) first, then every grid point up to the 40th improves and is
         // evaluated twice: 1 + 100 + 40 calls.
         ASSERT_EQ(calls.size(), 141u) << s.k;
-        EXPECT_EQ(bits_of(calls[0]), 0u);
+        EXPECT_EQ(bits_of(calls[0]), 0u) << s.k;
         EXPECT_EQ(bits_of(calls[1]), s.step) << s.k;  // x1 = 0 + h
-        EXPECT_EQ(calls[1], calls[2]);
+        EXPECT_EQ(calls[1], calls[2]) << s.k;
+        EXPECT_EQ(bits_of(calls.back()), s.last) << s.k;
     }
-    std::vector<float> calls;
-    float xmin;
-    const int k = 2;
-    capture_console([&] { grid_min(zero, k, recording_func{&calls}, grid_steps, xmin); });
-    EXPECT_EQ(calls.back(), 1.99999869f);  // the running sum falls short of 2
 }
 
-TEST_F(Integration, GridTieBreakAndShortGrids) {
+TEST_F(KvadRoutines, GridTieBreakAndShortGrids) {
     const float a = 1.0f;
     const int k = 5;
     int calls = 0;
@@ -73,7 +71,6 @@ TEST_F(Integration, GridTieBreakAndShortGrids) {
     EXPECT_EQ(xmin, 2.0f);
     // n = 1 examines a + (k - a) alone; a negative n makes no pass.
     std::vector<float> seen;
-    const float third = 0.333333343f;
     capture_console([&] { grid_min(third, k, recording_func{&seen}, 1, xmin); });
     EXPECT_EQ(seen, (std::vector<float>{third, 5.0f}));
     seen.clear();
@@ -85,7 +82,7 @@ TEST_F(Integration, GridTieBreakAndShortGrids) {
 
 float cube(const float& x, const int&) { return to_real(ext(x) * ext(x) * ext(x)); }
 
-TEST_F(Integration, SimpsonRule) {
+TEST_F(KvadRoutines, SimpsonRule) {
     const float one = 1.0f;
     const int k = 0;
     float s = -1.0f;
@@ -95,7 +92,7 @@ TEST_F(Integration, SimpsonRule) {
     // is right end, midpoint, left end.
     std::vector<float> calls;
     simpson(zero, one, k, 3, [&](const float& x, const int&) { calls.push_back(x); return 1.0f; }, s);
-    EXPECT_EQ(calls, (std::vector<float>{0.666666687f, 0.333333343f, 0.0f}));
+    EXPECT_EQ(calls, (std::vector<float>{0.666666687f, third, 0.0f}));
     for (const int n : {1, -1, -100}) {
         int count = 0;
         s = -1.0f;
@@ -105,12 +102,22 @@ TEST_F(Integration, SimpsonRule) {
     }
 }
 
-TEST_F(Integration, PassesOfTheProgram) {
+TEST_F(KvadRoutines, PassesOfTheProgram) {
     struct pass {
         int k;
         std::uint32_t r;
+        // The last right ends of the two sums, laid by running sums, miss
+        // xmin: for k = 2, 4 and 8 the one with 100 falls short of it and
+        // the one with 200 goes beyond it; for k = 6 both fall short.
+        std::uint32_t right_end_100;
+        std::uint32_t right_end_200;
     };
-    const pass passes[] = {{2, 0xBF1ED719}, {4, 0xC07C24A5}, {6, 0xC139D9B5}, {8, 0xC1C8204E}};
+    const pass passes[] = {
+        {2, 0xBF1ED719, 0x3F4CCCC5, 0x3F4CCCD0},  // 0.799999535, 0.800000191; xmin 0.799999774
+        {4, 0xC07C24A5, 0x3FCCCCC5, 0x3FCCCCD0},
+        {6, 0xC139D9B5, 0x40199990, 0x40199986},
+        {8, 0xC1C8204E, 0x404CCCC5, 0x404CCCD0},
+    };
     for (const auto& p : passes) {
         float xmin;
         capture_console([&] { grid_min(zero, p.k, func, grid_steps, xmin); });
@@ -118,16 +125,13 @@ TEST_F(Integration, PassesOfTheProgram) {
         float s1, s2;
         simpson(zero, xmin, p.k, 100, recording_func{&calls100}, s1);
         simpson(zero, xmin, p.k, 200, recording_func{&calls200}, s2);
-        EXPECT_EQ(calls100.size(), 150u);
-        EXPECT_EQ(calls200.size(), 300u);
+        ASSERT_EQ(calls100.size(), 150u) << p.k;
+        ASSERT_EQ(calls200.size(), 300u) << p.k;
         const float r = runge(s1, s2);
         EXPECT_EQ(bits_of(r), p.r) << p.k;
         EXPECT_TRUE(s1 > s2 && s2 > r) << p.k;  // |S1| < |S2| < |R|, all negative
-        if (p.k == 2) {
-            // The last right ends: short of xmin with 100, beyond it with 200.
-            EXPECT_EQ(calls100[calls100.size() - 3], 0.799999535f);
-            EXPECT_EQ(calls200[calls200.size() - 3], 0.800000191f);
-        }
+        EXPECT_EQ(bits_of(calls100[calls100.size() - 3]), p.right_end_100) << p.k;
+        EXPECT_EQ(bits_of(calls200[calls200.size() - 3]), p.right_end_200) << p.k;
     }
 }
 
