@@ -80,7 +80,6 @@ const failure_row data_format_errors[] = {
     {"format_items_left", data_format("no data descriptor is left for an item", 4), " 1200"},
     {"format_number_too_large", data_format("a number in the format text is too large", 2), " 1200"},
     {"format_count_before_literal", data_format("a number stands before a token that takes none", 2), " 1200"},
-    {"format_zero_blanks", data_format("a blank count of 0", 2), " 1200"},
 };
 
 TEST(FailureReport, ArithmeticFailures) {

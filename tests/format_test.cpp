@@ -41,6 +41,23 @@ TEST(Format, TokenRules) {
     EXPECT_EQ(written("('abc')"), "\r\nbc\r\n");                      // the first byte is carriage control
     EXPECT_EQ(written("(1x)"), "\r\n");                               // an empty line
     EXPECT_EQ(written("()"), "\r\n");
+    EXPECT_EQ(written("(1x,'a',0x,'b')"), "ab\r\n");                  // 0X appends no blank
+    EXPECT_EQ(written("(0x,'ab')"), "\r\nb\r\n");                      // nor carriage control
+}
+
+// Any width, count or number of decimals that a 32-bit integer holds is
+// accepted (a larger one is a data-format error, see the failure tests);
+// records longer than the buffer go out in pieces, all on one line.
+TEST(Format, WideFieldsAndCounts) {
+    EXPECT_EQ(written("(1x,f40000.2)", 1.0f), std::string(39996, ' ') + "1.00\r\n");
+    EXPECT_EQ(written("(1x,f12.40000)", 1.0f), std::string(12, '*') + "\r\n");
+    EXPECT_EQ(written("(40000x,'a')"), std::string(39999, ' ') + "a\r\n");
+    EXPECT_EQ(written("(1x,i40000)", -7), std::string(39998, ' ') + "-7\r\n");
+    EXPECT_EQ(written("(1x,i70000)", 2147483647).size(), 70002u);
+    // The largest numbers: the field's length does not overflow.
+    EXPECT_EQ(written("(1x,f3.2147483647)", 1.0f), "***\r\n");
+    EXPECT_EQ(written("(1x,f3.2147483647)", -3.4028235e38f), "***\r\n");
+    EXPECT_EQ(written("(1x,f2147483647.2147483647,'never')"), "\r\n");
 }
 
 TEST(Format, IntegerEditing) {

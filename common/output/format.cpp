@@ -11,8 +11,10 @@
 
 namespace {
 
-constexpr int digit_cap = 7;      // a single shows at most 7 significant digits
-constexpr int largest_number = 32767;  // widths, counts and decimals
+constexpr int digit_cap = 7;  // a single shows at most 7 significant digits
+// Widths, counts and decimals: any that a 32-bit integer holds. A wide field
+// costs no memory: a record longer than its buffer is handed over in pieces.
+constexpr std::int64_t largest_number = INT32_MAX;
 
 struct statement_state {
     std::string_view text;
@@ -57,13 +59,13 @@ bool at_digit() {
 int read_number() {
     if (!at_digit())
         return -1;
-    int n = 0;
+    std::int64_t n = 0;
     while (at_digit()) {
         n = n * 10 + (statement.text[statement.scan++] - '0');
         if (n > largest_number)
             fault("a number in the format text is too large");
     }
-    return n;
+    return static_cast<int>(n);
 }
 
 int read_width(const char* missing) {
@@ -116,9 +118,7 @@ bool scan_to_descriptor() {
             put_literal();
             break;
         case 'X':
-            if (count == 0)
-                fault("a blank count of 0");
-            rec_blanks(count < 0 ? 1 : static_cast<std::size_t>(count));
+            rec_blanks(count < 0 ? 1 : static_cast<std::size_t>(count));  // 0X appends nothing
             break;
         case ')':
             if (statement.items_remain)
@@ -156,13 +156,14 @@ void next_descriptor(char wanted) {
                             : "a real item meets a descriptor other than F");
 }
 
-void put_repeated(char c, int n) {
-    if (c == ' ') {
-        rec_blanks(static_cast<std::size_t>(n));
-        return;
-    }
-    for (; n > 0; --n)
-        rec_put(&c, 1);
+// n asterisks, a field too narrow for its value.
+void put_asterisks(int n) {
+    static constexpr char asterisks[] = "****************************************************************";
+    constexpr int chunk = sizeof asterisks - 1;
+    for (; n > chunk; n -= chunk)
+        rec_put(asterisks, chunk);
+    if (n > 0)
+        rec_put(asterisks, static_cast<std::size_t>(n));
 }
 
 void put_int(int v, int w) {
@@ -177,7 +178,7 @@ void put_int(int v, int w) {
     } while (magnitude != 0);
     const int needed = (v < 0 ? 1 : 0) + count;
     if (needed > w) {
-        put_repeated('*', w);
+        put_asterisks(w);
         return;
     }
     rec_blanks(static_cast<std::size_t>(w - needed));
@@ -190,7 +191,7 @@ void put_not_finite(float x, int w) {
     const char* text = std::isinf(x) ? "*#INF" : bits_of(x) == 0xFFC00000u ? "*#IND" : "*#NAN";
     const int shown = w < 5 ? w : 5;
     rec_put(text, static_cast<std::size_t>(shown));
-    put_repeated('*', w - shown);
+    put_asterisks(w - shown);
 }
 
 void put_fixed(float x, int w, int d) {
@@ -199,20 +200,21 @@ void put_fixed(float x, int w, int d) {
         return;
     }
     decimal_digits digits = decimal16(x);
-    const int n = d + digits.exponent;
+    // Lengths in 64 bits: d may be as large as a 32-bit integer allows.
+    const std::int64_t n = std::int64_t{d} + digits.exponent;
     if (n < 0)
         digits.count = 0;
     else
-        round_digits(digits, n < digit_cap ? n : digit_cap);
+        round_digits(digits, n < digit_cap ? static_cast<int>(n) : digit_cap);
     const bool zero = digits.count == 0;
     const bool negative = std::signbit(x) && !zero;
     const int e = zero ? 0 : digits.exponent;
     int whole = e > 0 ? e : 0;
     if (whole == 0 && d == 0)
         whole = 1;
-    const int length = (negative ? 1 : 0) + whole + 1 + d;
+    const std::int64_t length = (negative ? 1 : 0) + whole + 1 + std::int64_t{d};
     if (length > w) {
-        put_repeated('*', w);
+        put_asterisks(w);
         return;
     }
     rec_blanks(static_cast<std::size_t>(w - length));

@@ -21,7 +21,11 @@ void write_statement(const std::uint8_t* data, std::size_t size) {
         items = (size - at) / 5;
     const std::uint8_t* item = data + at;
     at += items * 5;
-    fmt_begin(std::string_view(reinterpret_cast<const char*>(data + at), size - at));
+    const std::string_view format(reinterpret_cast<const char*>(data + at), size - at);
+    // Wide fields are valid, and write as many bytes as they are wide.
+    if (!widths_at_most(format, 9999))
+        return;
+    fmt_begin(format);
     for (std::size_t i = 0; i < items; ++i, item += 5) {
         std::uint32_t bits;
         std::memcpy(&bits, item + 1, sizeof bits);

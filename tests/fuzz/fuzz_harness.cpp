@@ -85,3 +85,21 @@ void run_statement(void (*statement)(const std::uint8_t*, std::size_t), const st
         return;
     }
 }
+
+bool widths_at_most(std::string_view text, std::int64_t limit) {
+    std::int64_t n = 0;
+    bool decimals = false;  // the number follows a point
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            n = n * 10 + (c - '0');
+            if (n > limit && !decimals)
+                return false;
+            if (n > limit)
+                n = limit;  // large decimals: only their being large matters
+        } else if (c != ' ') {
+            n = 0;
+            decimals = c == '.';
+        }
+    }
+    return true;
+}
