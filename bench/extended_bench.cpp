@@ -95,12 +95,12 @@ void test_function(benchmark::State& state) {
 #endif
 }
 
-#define EXTENDED_BENCHMARKS(Ext, name)                                      \
-    BENCHMARK(operation<Ext, ops<Ext>::add>)->Name(name "/add");           \
-    BENCHMARK(operation<Ext, ops<Ext>::sub>)->Name(name "/sub");           \
-    BENCHMARK(operation<Ext, ops<Ext>::mul>)->Name(name "/mul");           \
-    BENCHMARK(operation<Ext, ops<Ext>::div>)->Name(name "/div");           \
-    BENCHMARK(widen<Ext>)->Name(name "/widen_real");                       \
+#define EXTENDED_BENCHMARKS(Ext, name)                           \
+    BENCHMARK(operation<Ext, ops<Ext>::add>)->Name(name "/add"); \
+    BENCHMARK(operation<Ext, ops<Ext>::sub>)->Name(name "/sub"); \
+    BENCHMARK(operation<Ext, ops<Ext>::mul>)->Name(name "/mul"); \
+    BENCHMARK(operation<Ext, ops<Ext>::div>)->Name(name "/div"); \
+    BENCHMARK(widen<Ext>)->Name(name "/widen_real");             \
     BENCHMARK(store<Ext>)->Name(name "/store_real")
 
 #if defined(X87_EXTENDED)

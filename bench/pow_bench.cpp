@@ -75,7 +75,9 @@ float with_powf(float x, float y) { return powf(x, y); }
 float with_powl(float x, float y) {
     return static_cast<float>(powl(static_cast<long double>(x), static_cast<long double>(y)));
 }
-float with_pow(float x, float y) { return static_cast<float>(pow(static_cast<double>(x), static_cast<double>(y))); }
+float with_pow(float x, float y) {
+    return static_cast<float>(pow(static_cast<double>(x), static_cast<double>(y)));
+}
 
 // pow_real and powf over the same arguments, timed in alternation pass by
 // pass, so that both see the same state of the machine: ns per call of

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
         for (const double v : t)
             sum += v;
         medians.push_back(median(t));
-        std::printf("%-40s %10.1f %10.1f\n", programs[i], medians.back(), sum / static_cast<double>(t.size()));
+        std::printf("%-40s %10.1f %10.1f\n", programs[i], medians.back(),
+                    sum / static_cast<double>(t.size()));
     }
     for (int i = 0; i + 1 < count; i += 2)
         std::printf("wall time ratio %s / %s: %.3f\n", programs[i], programs[i + 1],

@@ -31,9 +31,9 @@ struct counting_func {
 
 void per_evaluation(benchmark::State& state, std::int64_t evaluations) {
     state.counters["evals"] = static_cast<double>(evaluations);
-    state.counters["time_per_eval"] = benchmark::Counter(
-        static_cast<double>(evaluations),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["time_per_eval"] =
+        benchmark::Counter(static_cast<double>(evaluations),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void grid_min_scaling(benchmark::State& state) {
@@ -67,7 +67,15 @@ void simpson_scaling(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(grid_min_scaling)->Name("grid_min")->RangeMultiplier(10)->Range(100, 10'000'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(simpson_scaling)->Name("simpson")->RangeMultiplier(10)->Range(100, 10'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(grid_min_scaling)
+    ->Name("grid_min")
+    ->RangeMultiplier(10)
+    ->Range(100, 10'000'000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(simpson_scaling)
+    ->Name("simpson")
+    ->RangeMultiplier(10)
+    ->Range(100, 10'000'000)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

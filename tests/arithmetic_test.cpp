@@ -24,17 +24,12 @@ struct func_case {
 
 TEST_F(Arithmetic, FuncValues) {
     const func_case cases[] = {
-        {0x00000000, 2, 0x80000000},  // (0 - k) * +0 is -0
-        {0x00000000, 8, 0x80000000},
-        {0x3F800000, 2, 0xBF800000},  // f(1, k) = 1 - k
-        {0x3F800000, 6, 0xC0A00000},
-        {0x40000000, 2, 0x00000000},  // f(k, k) = +0
-        {0x41000000, 8, 0x00000000},
-        {0x41000000, 2, 0x41C00000},  // 64^t2 rounds to exactly 4
-        {0x41000000, 4, 0x41800000},
-        {0x41000000, 6, 0x41000000},
-        {0x40000000, 4, 0xC04B2FF5},
-        {0x3F4CCCCD, 2, 0xBF845E54},
+        {0x00000000, 2, 0x80000000},                               // (0 - k) * +0 is -0
+        {0x00000000, 8, 0x80000000}, {0x3F800000, 2, 0xBF800000},  // f(1, k) = 1 - k
+        {0x3F800000, 6, 0xC0A00000}, {0x40000000, 2, 0x00000000},  // f(k, k) = +0
+        {0x41000000, 8, 0x00000000}, {0x41000000, 2, 0x41C00000},  // 64^t2 rounds to exactly 4
+        {0x41000000, 4, 0x41800000}, {0x41000000, 6, 0x41000000},
+        {0x40000000, 4, 0xC04B2FF5}, {0x3F4CCCCD, 2, 0xBF845E54},
     };
     for (const auto& c : cases) {
         const float x = real_from_bits(c.x);
@@ -64,7 +59,7 @@ struct power_case {
 
 TEST_F(Arithmetic, PowInt) {
     const power_case<int> cases[] = {
-        {0.0f, 0, 0x3F800000},   // n = 0 gives 1 for every x, zero included
+        {0.0f, 0, 0x3F800000},  // n = 0 gives 1 for every x, zero included
         {-0.0f, 0, 0x3F800000},
         {1e30f, 0, 0x3F800000},
         {real_from_bits(0x3F4CCCCD), 2, 0x3F23D70B},  // x * x rounded once
@@ -85,20 +80,15 @@ TEST_F(Arithmetic, PowInt) {
 
 TEST_F(Arithmetic, PowReal) {
     const power_case<float> cases[] = {
-        {0.0f, 2.0f, 0x00000000},  // a zero base gives +0 for y > 0
-        {-0.0f, 0.5f, 0x00000000},
-        {0.0f, 0.0f, 0x3F800000},  // y = 0 gives 1 for every finite x
-        {-5.0f, 0.0f, 0x3F800000},
-        {-2.0f, 3.0f, 0xC1000000},  // a negative base to an integral power
-        {-2.0f, 2.0f, 0x40800000},
-        {-2.0f, -1.0f, 0xBF000000},
+        {0.0f, 2.0f, 0x00000000},                                 // a zero base gives +0 for y > 0
+        {-0.0f, 0.5f, 0x00000000},    {0.0f, 0.0f, 0x3F800000},   // y = 0 gives 1 for every finite x
+        {-5.0f, 0.0f, 0x3F800000},    {-2.0f, 3.0f, 0xC1000000},  // a negative base to an integral power
+        {-2.0f, 2.0f, 0x40800000},    {-2.0f, -1.0f, 0xBF000000},
         {-1.0f, 0x1p30f, 0x3F800000},  // large integral exponents are even
-        {4.0f, 0.5f, 0x40000000},
-        {64.0f, third, 0x40800000},
+        {4.0f, 0.5f, 0x40000000},     {64.0f, third, 0x40800000},
         {2.0f, -149.0f, 0x00000001},  // subnormal
         {2.0f, -150.0f, 0x00000000},  // half the smallest subnormal: a tie, to even
-        {2.0f, -151.0f, 0x00000000},
-        {2.0f, 127.0f, 0x7F000000},
+        {2.0f, -151.0f, 0x00000000},  {2.0f, 127.0f, 0x7F000000},
         {0.5f, 126.0f, 0x00800000},
     };
     for (const auto& c : cases)

@@ -58,7 +58,7 @@ TEST(Console, CarriageControl) {
 TEST(Console, LongRecordsGoInPiecesOf128Bytes) {
     struct piece_case {
         std::size_t length;  // with the carriage-control blank
-        std::size_t put;     // the text after the blank in puts of this many bytes; 0: all in one put, blank too
+        std::size_t put;  // the text after the blank in puts of this many bytes; 0: all in one put, blank too
         std::vector<std::size_t> pieces;
     };
     const piece_case cases[] = {

@@ -21,7 +21,15 @@ TEST(Counters, GridSearchMakesExactlyNPasses) {
     arith_init();
     std::int64_t calls = 0;
     float xmin;
-    capture_console([&] { grid_min(zero, k, [&](const float&, const int&) { ++calls; return 1.0f; }, largest, xmin); });
+    capture_console([&] {
+        grid_min(
+            zero, k,
+            [&](const float&, const int&) {
+                ++calls;
+                return 1.0f;
+            },
+            largest, xmin);
+    });
     EXPECT_EQ(calls, std::int64_t{INT_MAX} + 1);
 }
 
@@ -30,7 +38,13 @@ TEST(Counters, SimpsonMakesFloorOfHalfNPasses) {
     std::int64_t calls = 0;
     float s;
     const float one = 1.0f;
-    simpson(zero, one, k, largest, [&](const float&, const int&) { ++calls; return 0.0f; }, s);
+    simpson(
+        zero, one, k, largest,
+        [&](const float&, const int&) {
+            ++calls;
+            return 0.0f;
+        },
+        s);
     EXPECT_EQ(calls, 3 * std::int64_t{1073741823});
 }
 

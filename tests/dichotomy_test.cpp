@@ -22,11 +22,13 @@ TEST(Dichotomy, SearchesOfTheProgram) {
         int passes;
         std::uint32_t result;
     };
-    const search searches[] = {{2, 15, 0x3F4CC400}, {4, 16, 0x3FCCC200}, {6, 16, 0x40199480}, {8, 17, 0x404CC100}};
+    const search searches[] = {
+        {2, 15, 0x3F4CC400}, {4, 16, 0x3FCCC200}, {6, 16, 0x40199480}, {8, 17, 0x404CC100}};
     for (const auto& s : searches) {
         std::vector<float> calls;
         float t = 0;
-        const std::string out = capture_console([&] { t = dichotomy(recording_func{&calls}, zero, s.p, tolerance, minimum, s.p); });
+        const std::string out = capture_console(
+            [&] { t = dichotomy(recording_func{&calls}, zero, s.p, tolerance, minimum, s.p); });
         EXPECT_EQ(bits_of(t), s.result) << s.p;
         ASSERT_EQ(calls.size(), 2u * s.passes) << s.p;
         // The first pass probes the ends p and 0, where f gives +0 and -0: a
@@ -60,8 +62,14 @@ TEST(Dichotomy, OnePassAtLeast) {
     const int b = 1;
     const float wide = 5.0f;
     float t = 0;
-    const std::string out = capture_console(
-        [&] { t = dichotomy([&](const float&, const int&) { ++calls; return 1.0f; }, a, b, wide, minimum, b); });
+    const std::string out = capture_console([&] {
+        t = dichotomy(
+            [&](const float&, const int&) {
+                ++calls;
+                return 1.0f;
+            },
+            a, b, wide, minimum, b);
+    });
     EXPECT_EQ(t, 1.0f);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(out, std::string(27, '+') + "\r\n");

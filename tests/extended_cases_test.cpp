@@ -28,26 +28,30 @@ constexpr std::uint64_t indefinite = 0xC000000000000000;
 constexpr ext_fault none = ext_fault::none;
 
 const operation_case operation_cases[] = {
-    {'+', {0x3FFF, one}, {0x3FBF, one}, {0x3FFF, one}, none},              // 1 + half an ulp: a tie, to even
-    {'+', {0x3FFF, one + 1}, {0x3FBF, one}, {0x3FFF, one + 2}, none},      // the tie from odd goes up
-    {'+', {0x3FFF, one}, {0x3FBF, one + 1}, {0x3FFF, one + 1}, none},      // above the tie
-    {'-', {0x3FFF, one}, {0x3FBF, one}, {0x3FFE, all_ones}, none},         // 1 - 2^-64: the binade below
-    {'-', {0x3FFF, one}, {0x3FBE, one}, {0x3FFF, one}, none},              // 1 - 2^-65: a tie there, to even
+    {'+', {0x3FFF, one}, {0x3FBF, one}, {0x3FFF, one}, none},          // 1 + half an ulp: a tie, to even
+    {'+', {0x3FFF, one + 1}, {0x3FBF, one}, {0x3FFF, one + 2}, none},  // the tie from odd goes up
+    {'+', {0x3FFF, one}, {0x3FBF, one + 1}, {0x3FFF, one + 1}, none},  // above the tie
+    {'-', {0x3FFF, one}, {0x3FBF, one}, {0x3FFE, all_ones}, none},     // 1 - 2^-64: the binade below
+    {'-', {0x3FFF, one}, {0x3FBE, one}, {0x3FFF, one}, none},          // 1 - 2^-65: a tie there, to even
     {'-', {0x3FFF, 0xC000000000000000}, {0x3FFF, 0xC000000000000000}, {0x0000, 0}, none},  // x - x = +0
-    {'+', {0xBFFF, one}, {0x3FFF, one}, {0x0000, 0}, none},                // -x + x = +0
-    {'+', {0x8000, 0}, {0x8000, 0}, {0x8000, 0}, none},                    // -0 + -0 = -0
-    {'-', {0x8000, 0}, {0x0000, 0}, {0x8000, 0}, none},                    // -0 - +0 = -0
-    {'+', {0x0000, 0}, {0x8000, 0}, {0x0000, 0}, none},                    // +0 + -0 = +0
-    {'*', {0x8000, 0}, {0x3FFF, one}, {0x8000, 0}, none},                  // -0 * 1 = -0
-    {'*', {0x0000, 1}, {0x3FFE, one}, {0x0000, 0}, none},                  // half the smallest subnormal: to 0
-    {'*', {0x0000, 1}, {0xBFFE, one}, {0x8000, 0}, none},                  // ... keeping its sign
-    {'*', {0x0000, 3}, {0x3FFE, one}, {0x0000, 2}, none},                  // 1.5 subnormal ulps: to even
-    {'*', {0x0000, 1}, {0x3FFE, 0xC000000000000000}, {0x0000, 1}, none},   // 0.75 of it: up
-    {'/', {0x0001, one}, {0x4000, one}, {0x0000, one >> 1}, none},         // smallest normal / 2
-    {'+', {0x0000, all_ones >> 1}, {0x0000, 1}, {0x0001, one}, none},      // subnormals summing to a normal
+    {'+', {0xBFFF, one}, {0x3FFF, one}, {0x0000, 0}, none},                                // -x + x = +0
+    {'+', {0x8000, 0}, {0x8000, 0}, {0x8000, 0}, none},                                    // -0 + -0 = -0
+    {'-', {0x8000, 0}, {0x0000, 0}, {0x8000, 0}, none},                                    // -0 - +0 = -0
+    {'+', {0x0000, 0}, {0x8000, 0}, {0x0000, 0}, none},                                    // +0 + -0 = +0
+    {'*', {0x8000, 0}, {0x3FFF, one}, {0x8000, 0}, none},                                  // -0 * 1 = -0
+    {'*', {0x0000, 1}, {0x3FFE, one}, {0x0000, 0}, none},                 // half the smallest subnormal: to 0
+    {'*', {0x0000, 1}, {0xBFFE, one}, {0x8000, 0}, none},                 // ... keeping its sign
+    {'*', {0x0000, 3}, {0x3FFE, one}, {0x0000, 2}, none},                 // 1.5 subnormal ulps: to even
+    {'*', {0x0000, 1}, {0x3FFE, 0xC000000000000000}, {0x0000, 1}, none},  // 0.75 of it: up
+    {'/', {0x0001, one}, {0x4000, one}, {0x0000, one >> 1}, none},        // smallest normal / 2
+    {'+', {0x0000, all_ones >> 1}, {0x0000, 1}, {0x0001, one}, none},     // subnormals summing to a normal
     {'*', {0x0000, all_ones >> 1}, {0x3FFF, 0xC000000000000000}, {0x0001, 0xBFFFFFFFFFFFFFFE}, none},
     {'*', {0x7FFE, all_ones}, {0x4000, one}, {0x7FFF, one}, ext_fault::overflow},
-    {'+', {0x7FFE, all_ones}, {0x7FBE, one}, {0x7FFF, one}, ext_fault::overflow},  // a tie that rounds up past the top
+    {'+',
+     {0x7FFE, all_ones},
+     {0x7FBE, one},
+     {0x7FFF, one},
+     ext_fault::overflow},  // a tie that rounds up past the top
     {'+', {0x7FFE, all_ones}, {0x7FBD, all_ones}, {0x7FFE, all_ones}, none},
     {'/', {0x3FFF, one}, {0x0000, 0}, {0x7FFF, one}, ext_fault::divide_by_zero},
     {'/', {0xBFFF, one}, {0x0000, 0}, {0xFFFF, one}, ext_fault::divide_by_zero},
@@ -55,10 +59,14 @@ const operation_case operation_cases[] = {
     {'-', {0x7FFF, one}, {0x7FFF, one}, {0xFFFF, indefinite}, ext_fault::invalid},
     {'*', {0x0000, 0}, {0xFFFF, one}, {0xFFFF, indefinite}, ext_fault::invalid},
     {'/', {0x7FFF, one}, {0xFFFF, one}, {0xFFFF, indefinite}, ext_fault::invalid},
-    {'/', {0x7FFF, one}, {0x0000, 0}, {0x7FFF, one}, none},                // an infinite operand: no failure
+    {'/', {0x7FFF, one}, {0x0000, 0}, {0x7FFF, one}, none},  // an infinite operand: no failure
     {'+', {0x7FFF, one}, {0x7FFE, all_ones}, {0x7FFF, one}, none},
     {'/', {0x3FFF, one}, {0xFFFF, one}, {0x8000, 0}, none},
-    {'+', {0x7FFF, 0xC000000000000001}, {0x3FFF, one}, {0x7FFF, 0xC000000000000001}, none},  // a quiet NaN passes
+    {'+',
+     {0x7FFF, 0xC000000000000001},
+     {0x3FFF, one},
+     {0x7FFF, 0xC000000000000001},
+     none},  // a quiet NaN passes
     {'-', {0x3FFF, one}, {0xFFFF, 0xC000000000000001}, {0xFFFF, 0xC000000000000001}, none},  // its sign kept
     {'*', {0x7FFF, 0xC000000000000001}, {0xFFFF, 0xC000000000000002}, {0xFFFF, 0xC000000000000002}, none},
     {'/', {0xFFFF, 0xC000000000000001}, {0x7FFF, 0xC000000000000001}, {0x7FFF, 0xC000000000000001}, none},
@@ -71,22 +79,22 @@ struct store_case {
 };
 
 const store_case store_cases[] = {
-    {{0x3FFF, one | one >> 24}, 0x3F800000, none},                         // 1 + half an ulp: to even
-    {{0x3FFF, one | one >> 23 | one >> 24}, 0x3F800002, none},             // from odd: up
-    {{0x3FFF, one | one >> 24 | 1}, 0x3F800001, none},                     // the last bit decides
-    {{0x3FFE, all_ones}, 0x3F800000, none},                                // up into the next binade
-    {{0x407E, 0xFFFFFF0000000000}, 0x7F7FFFFF, none},                      // the largest single
+    {{0x3FFF, one | one >> 24}, 0x3F800000, none},              // 1 + half an ulp: to even
+    {{0x3FFF, one | one >> 23 | one >> 24}, 0x3F800002, none},  // from odd: up
+    {{0x3FFF, one | one >> 24 | 1}, 0x3F800001, none},          // the last bit decides
+    {{0x3FFE, all_ones}, 0x3F800000, none},                     // up into the next binade
+    {{0x407E, 0xFFFFFF0000000000}, 0x7F7FFFFF, none},           // the largest single
     {{0x407E, 0xFFFFFF7FFFFFFFFF}, 0x7F7FFFFF, none},
-    {{0xC07E, 0xFFFFFF8000000000}, 0xFF800000, ext_fault::overflow},       // its tie rounds past it
+    {{0xC07E, 0xFFFFFF8000000000}, 0xFF800000, ext_fault::overflow},  // its tie rounds past it
     {{0x407F, one}, 0x7F800000, ext_fault::overflow},
-    {{0x3F6A, one}, 0x00000001, none},                                     // 2^-149
-    {{0x3F69, one}, 0x00000000, none},                                     // 2^-150: a tie, to zero
-    {{0xBF69, one + 1}, 0x80000001, none},                                 // just above it, negative
-    {{0x3F6A, 0xC000000000000000}, 0x00000002, none},                      // 1.5 * 2^-149: to even
-    {{0x3F80, all_ones}, 0x00800000, none},                                // up to the smallest normal
-    {{0x0000, 1}, 0x00000000, none},                                       // far below: zero
+    {{0x3F6A, one}, 0x00000001, none},                 // 2^-149
+    {{0x3F69, one}, 0x00000000, none},                 // 2^-150: a tie, to zero
+    {{0xBF69, one + 1}, 0x80000001, none},             // just above it, negative
+    {{0x3F6A, 0xC000000000000000}, 0x00000002, none},  // 1.5 * 2^-149: to even
+    {{0x3F80, all_ones}, 0x00800000, none},            // up to the smallest normal
+    {{0x0000, 1}, 0x00000000, none},                   // far below: zero
     {{0x8000, 0}, 0x80000000, none},
-    {{0xFFFF, one}, 0xFF800000, none},                                     // infinities pass
+    {{0xFFFF, one}, 0xFF800000, none},                                               // infinities pass
     {{0x7FFF, 0xC000000000000000 | std::uint64_t{0x1234} << 40}, 0x7FC01234, none},  // the leading NaN bits
 };
 

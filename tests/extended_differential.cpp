@@ -36,7 +36,9 @@ public:
     explicit operands(std::uint64_t seed) : rng_(seed) {}
 
     std::uint64_t next() { return rng_(); }
-    int uniform(int low, int high) { return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1)); }
+    int uniform(int low, int high) {
+        return low + static_cast<int>(next() % static_cast<std::uint64_t>(high - low + 1));
+    }
 
     // A significand, often with few bits or a run of ones, so that results
     // are often exact, fall on a tie or round up to the next binade.
@@ -52,9 +54,7 @@ public:
         }
     }
 
-    bits80 finite(int field) {
-        return {static_cast<std::uint16_t>(field | sign()), significand()};
-    }
+    bits80 finite(int field) { return {static_cast<std::uint16_t>(field | sign()), significand()}; }
 
     // One operand of any kind.
     bits80 any() {
@@ -65,7 +65,8 @@ public:
             return {static_cast<std::uint16_t>(0x7FFF | sign()), leading};  // infinity
         case 2:  // a quiet NaN, its payload as a single gives it or at random
             return {static_cast<std::uint16_t>(0x7FFF | sign()),
-                    (next() | leading | (leading >> 1)) & (next() % 2 ? ~std::uint64_t{0} : ~std::uint64_t{0} << 40)};
+                    (next() | leading | (leading >> 1)) &
+                        (next() % 2 ? ~std::uint64_t{0} : ~std::uint64_t{0} << 40)};
         case 3:  // subnormal
             return {sign(), next() >> uniform(1, 63)};
         case 4:
@@ -154,7 +155,8 @@ private:
             if ((a & leading) == 0)
                 continue;
             const int fb = std::clamp(fa - uniform(-40, 40), 1, 0x7FFE);
-            return {{static_cast<std::uint16_t>(fa | sign()), a}, {static_cast<std::uint16_t>(fb | sign()), b}};
+            return {{static_cast<std::uint16_t>(fa | sign()), a},
+                    {static_cast<std::uint16_t>(fb | sign()), b}};
         }
     }
 
@@ -210,7 +212,8 @@ void in_chunks(std::uint64_t n, std::uint64_t seed, differences& found, Check ch
 }
 
 void report(const char* what, const differences& found) {
-    std::printf("%s: compared %" PRIu64 ", %" PRIu64 " differed\n", what, found.compared.load(), found.count.load());
+    std::printf("%s: compared %" PRIu64 ", %" PRIu64 " differed\n", what, found.compared.load(),
+                found.count.load());
     std::fflush(stdout);
 }
 
@@ -236,8 +239,9 @@ TEST(Differential, Operations) {
             const auto h = op.hardware(x87_of(a), x87_of(b));
             const auto s = op.software(soft_of(a), soft_of(b));
             if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault)
-                found.add(to_hex(a) + " " + op.name + " " + to_hex(b) + ": x87 " + to_hex(bits_of(h.value)) + " " +
-                          fault_name(h.fault) + ", software " + to_hex(bits_of(s.value)) + " " + fault_name(s.fault));
+                found.add(to_hex(a) + " " + op.name + " " + to_hex(b) + ": x87 " + to_hex(bits_of(h.value)) +
+                          " " + fault_name(h.fault) + ", software " + to_hex(bits_of(s.value)) + " " +
+                          fault_name(s.fault));
         });
         report(op.name, found);
         EXPECT_EQ(found.count, 0u) << op.name << "\n" << found.described();
@@ -252,8 +256,9 @@ TEST(Differential, StoreToSingle) {
         const auto s = soft::store_real(soft_of(e));
         if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault) {
             char d[96];
-            std::snprintf(d, sizeof d, "%s: x87 %08" PRIX32 " %s, software %08" PRIX32 " %s", to_hex(e).c_str(),
-                          bits_of(h.value), fault_name(h.fault), bits_of(s.value), fault_name(s.fault));
+            std::snprintf(d, sizeof d, "%s: x87 %08" PRIX32 " %s, software %08" PRIX32 " %s",
+                          to_hex(e).c_str(), bits_of(h.value), fault_name(h.fault), bits_of(s.value),
+                          fault_name(s.fault));
             found.add(d);
         }
     });
@@ -264,17 +269,18 @@ TEST(Differential, StoreToSingle) {
 TEST(Differential, WidenReal) {
     const bool all = from_environment("DIFFERENTIAL_ALL_REALS", 0) != 0;
     differences found;
-    in_chunks(all ? std::uint64_t{1} << 32 : pairs_per_operation, 6, found, [&](operands& gen, std::uint64_t i) {
-        const auto u = static_cast<std::uint32_t>(all ? i : gen.next());
-        const auto h = x87::ext::widen(real_from_bits(u));
-        const auto s = soft::ext::widen(real_from_bits(u));
-        if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault) {
-            char d[32];
-            std::snprintf(d, sizeof d, "%08" PRIX32, u);
-            found.add(std::string(d) + ": x87 " + to_hex(bits_of(h.value)) + " " + fault_name(h.fault) + ", software " +
-                      to_hex(bits_of(s.value)) + " " + fault_name(s.fault));
-        }
-    });
+    in_chunks(
+        all ? std::uint64_t{1} << 32 : pairs_per_operation, 6, found, [&](operands& gen, std::uint64_t i) {
+            const auto u = static_cast<std::uint32_t>(all ? i : gen.next());
+            const auto h = x87::ext::widen(real_from_bits(u));
+            const auto s = soft::ext::widen(real_from_bits(u));
+            if (bits_of(h.value) != bits_of(s.value) || h.fault != s.fault) {
+                char d[32];
+                std::snprintf(d, sizeof d, "%08" PRIX32, u);
+                found.add(std::string(d) + ": x87 " + to_hex(bits_of(h.value)) + " " + fault_name(h.fault) +
+                          ", software " + to_hex(bits_of(s.value)) + " " + fault_name(s.fault));
+            }
+        });
     report("widen real", found);
     EXPECT_EQ(found.count, 0u) << found.described();
 }

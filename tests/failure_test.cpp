@@ -63,7 +63,8 @@ std::string data_format(const std::string& what, int column) {
 }
 
 const failure_row data_format_errors[] = {
-    {"format_no_parenthesis", data_format("the format text does not start with a left parenthesis", 1), " 1200"},
+    {"format_no_parenthesis", data_format("the format text does not start with a left parenthesis", 1),
+     " 1200"},
     {"format_missing_width", data_format("I needs a field width", 12), " 1200"},
     {"format_missing_decimals", data_format("F needs .d after its width", 2), " 1200"},
     {"format_missing_d", data_format("F needs a number of decimals after the point", 2), " 1200"},
@@ -79,7 +80,8 @@ const failure_row data_format_errors[] = {
     {"format_group", data_format("groups are not supported", 2), " 1200"},
     {"format_items_left", data_format("no data descriptor is left for an item", 4), " 1200"},
     {"format_number_too_large", data_format("a number in the format text is too large", 2), " 1200"},
-    {"format_count_before_literal", data_format("a number stands before a token that takes none", 2), " 1200"},
+    {"format_count_before_literal", data_format("a number stands before a token that takes none", 2),
+     " 1200"},
 };
 
 TEST(FailureReport, ArithmeticFailures) {
@@ -111,7 +113,8 @@ TEST(FailureReport, EveryFixtureCaseHasARow) {
     std::sort(cases.begin(), cases.end());
     std::sort(rows.begin(), rows.end());
     std::vector<std::string> one_side;
-    std::set_symmetric_difference(cases.begin(), cases.end(), rows.begin(), rows.end(), std::back_inserter(one_side));
+    std::set_symmetric_difference(cases.begin(), cases.end(), rows.begin(), rows.end(),
+                                  std::back_inserter(one_side));
     EXPECT_EQ(cases, rows) << "on one side only: " << testing::PrintToString(one_side);
 }
 

@@ -31,18 +31,18 @@ TEST(Format, TokenRules) {
     EXPECT_EQ(written("(1X,I3)", 5), "  5\r\n");
     EXPECT_EQ(written("  ( 1 x , i 1 2 )", 5), "           5\r\n");  // blanks skipped, even in numbers
     EXPECT_EQ(written("(1x,F 6 . 4)", 0.5f), " .5000\r\n");
-    EXPECT_EQ(written("(1x,'it''s')"), "it's\r\n");                   // doubled apostrophe
+    EXPECT_EQ(written("(1x,'it''s')"), "it's\r\n");  // doubled apostrophe
     EXPECT_EQ(written("(1x,'''')"), "'\r\n");
-    EXPECT_EQ(written("(1x,'a, b )  c')"), "a, b )  c\r\n");          // literals keep everything
-    EXPECT_EQ(written("(1x,3x,'a',x,'b')"), "   a b\r\n");            // nX, and X alone is 1X
-    EXPECT_EQ(written("(1x,i2,'after')", 5), " 5after\r\n");          // output after the last item
-    EXPECT_EQ(written("(1x,i2,'one',i2,'two')", 5), " 5one\r\n");     // a descriptor without an item stops
+    EXPECT_EQ(written("(1x,'a, b )  c')"), "a, b )  c\r\n");       // literals keep everything
+    EXPECT_EQ(written("(1x,3x,'a',x,'b')"), "   a b\r\n");         // nX, and X alone is 1X
+    EXPECT_EQ(written("(1x,i2,'after')", 5), " 5after\r\n");       // output after the last item
+    EXPECT_EQ(written("(1x,i2,'one',i2,'two')", 5), " 5one\r\n");  // a descriptor without an item stops
     EXPECT_EQ(written("(1x,'lit',f6.4,'never')"), "lit\r\n");
-    EXPECT_EQ(written("('abc')"), "\r\nbc\r\n");                      // the first byte is carriage control
-    EXPECT_EQ(written("(1x)"), "\r\n");                               // an empty line
+    EXPECT_EQ(written("('abc')"), "\r\nbc\r\n");  // the first byte is carriage control
+    EXPECT_EQ(written("(1x)"), "\r\n");           // an empty line
     EXPECT_EQ(written("()"), "\r\n");
-    EXPECT_EQ(written("(1x,'a',0x,'b')"), "ab\r\n");                  // 0X appends no blank
-    EXPECT_EQ(written("(0x,'ab')"), "\r\nb\r\n");                      // nor carriage control
+    EXPECT_EQ(written("(1x,'a',0x,'b')"), "ab\r\n");  // 0X appends no blank
+    EXPECT_EQ(written("(0x,'ab')"), "\r\nb\r\n");     // nor carriage control
 }
 
 // Any width, count or number of decimals that a 32-bit integer holds is
@@ -67,9 +67,14 @@ TEST(Format, IntegerEditing) {
         const char* field;
     };
     const int_case cases[] = {
-        {"(1x,i1)", 2, "2"},   {"(1x,i1)", 10, "*"},  {"(1x,i1)", -5, "*"},
-        {"(1x,i2)", -5, "-5"}, {"(1x,i1)", 0, "0"},   {"(1x,i5)", -123, " -123"},
-        {"(1x,i11)", 2147483647, " 2147483647"},      {"(1x,i11)", -2147483647, "-2147483647"},
+        {"(1x,i1)", 2, "2"},
+        {"(1x,i1)", 10, "*"},
+        {"(1x,i1)", -5, "*"},
+        {"(1x,i2)", -5, "-5"},
+        {"(1x,i1)", 0, "0"},
+        {"(1x,i5)", -123, " -123"},
+        {"(1x,i11)", 2147483647, " 2147483647"},
+        {"(1x,i11)", -2147483647, "-2147483647"},
         {"(1x,i3)", 1000, "***"},
     };
     for (const auto& c : cases)
@@ -103,9 +108,9 @@ TEST(Format, RealEditing) {
         {0x4CEB79A3, "(1x,f20.5)", "     123456800.00000"},
         {0x40200000, "(1x,f4.0)", "  3."},
         {0x3E99999A, "(1x,f3.0)", " 0."},
-        {0x3F75C28F, "(1x,f3.1)", "1.0"},     // 0.96 carries into a new whole digit
-        {0x3F000000, "(1x,f2.0)", "1."},      // no digit kept: 5 gives 1
-        {0x3E800000, "(1x,f2.0)", "0."},      // no digit kept: 2 gives nothing
+        {0x3F75C28F, "(1x,f3.1)", "1.0"},  // 0.96 carries into a new whole digit
+        {0x3F000000, "(1x,f2.0)", "1."},   // no digit kept: 5 gives 1
+        {0x3E800000, "(1x,f2.0)", "0."},   // no digit kept: 2 gives nothing
         {0x3C23D70A, "(1x,f9.1)", "       .0"},
         {0x7F7FFFFF, "(1x,f40.0)", "340282300000000000000000000000000000000."},
         {0x00000001, "(1x,f6.4)", " .0000"},
@@ -134,8 +139,10 @@ TEST(Format, ProgramRecords) {
               "\xA4\xAB\xEF \xA7\xAD\xA0\xE7\xA5\xAD\xA8\xEF p=2   t= .8000\r\n");
     const std::string kvad = written(kvad_report_format.view(), 2, real_from_bits(0xBF9E0610));
     EXPECT_EQ(kvad.size(), 46u + 2u);
-    EXPECT_EQ(kvad, " \xA8\xAD\xE2\xA5\xE0\xA2\xA0\xAB \xAE\xE2 0 \xA4\xAE" "2"
-                    "\xA8\xAD\xE2\xA5\xA3\xE0\xA0\xAB            -1.23456\r\n");
+    EXPECT_EQ(kvad,
+              " \xA8\xAD\xE2\xA5\xE0\xA2\xA0\xAB \xAE\xE2 0 \xA4\xAE"
+              "2"
+              "\xA8\xAD\xE2\xA5\xA3\xE0\xA0\xAB            -1.23456\r\n");
     constexpr auto greeting = cp866("ЗДРАВСТВУЙТЕ!");
     EXPECT_EQ(written(ekst_greeting_format.view()), std::string(greeting.view()) + "\r\n");
     constexpr auto finished = cp866(" ++++++ПРОГРАММА ЗАКОНЧИЛА РАБОТУ!");

@@ -40,7 +40,8 @@ TEST_F(KvadRoutines, GridSearchesOfTheProgram) {
     for (const auto& s : searches) {
         std::vector<float> calls;
         float xmin = -1.0f;
-        const std::string out = capture_console([&] { grid_min(zero, s.k, recording_func{&calls}, grid_steps, xmin); });
+        const std::string out =
+            capture_console([&] { grid_min(zero, s.k, recording_func{&calls}, grid_steps, xmin); });
         EXPECT_EQ(bits_of(xmin), s.xmin) << s.k;
         EXPECT_EQ(out, s.record) << s.k;
         // f(0) first, then every grid point up to the 40th improves and is
@@ -59,7 +60,15 @@ TEST_F(KvadRoutines, GridTieBreakAndShortGrids) {
     int calls = 0;
     float xmin;
     // Constant: nothing is strictly smaller, so a wins.
-    capture_console([&] { grid_min(a, k, [&](const float&, const int&) { ++calls; return 3.0f; }, 4, xmin); });
+    capture_console([&] {
+        grid_min(
+            a, k,
+            [&](const float&, const int&) {
+                ++calls;
+                return 3.0f;
+            },
+            4, xmin);
+    });
     EXPECT_EQ(xmin, a);
     EXPECT_EQ(calls, 5);
     // Two grid points share the smallest value: the first one wins; +0 and
@@ -91,12 +100,24 @@ TEST_F(KvadRoutines, SimpsonRule) {
     // Odd n leaves the last subinterval out; the evaluation order of a pass
     // is right end, midpoint, left end.
     std::vector<float> calls;
-    simpson(zero, one, k, 3, [&](const float& x, const int&) { calls.push_back(x); return 1.0f; }, s);
+    simpson(
+        zero, one, k, 3,
+        [&](const float& x, const int&) {
+            calls.push_back(x);
+            return 1.0f;
+        },
+        s);
     EXPECT_EQ(calls, (std::vector<float>{0.666666687f, third, 0.0f}));
     for (const int n : {1, -1, -100}) {
         int count = 0;
         s = -1.0f;
-        simpson(zero, one, k, n, [&](const float&, const int&) { ++count; return 1.0f; }, s);
+        simpson(
+            zero, one, k, n,
+            [&](const float&, const int&) {
+                ++count;
+                return 1.0f;
+            },
+            s);
         EXPECT_EQ(count, 0) << n;
         EXPECT_EQ(s, 0.0f) << n;  // -0 for a negative n: S * h with h < 0
     }

@@ -16,7 +16,8 @@ namespace {
 std::string full_report() { return report_text("Device full: write to standard output failed", " 1028"); }
 
 std::string io_report(int error) {
-    return report_text("I/O error: write to standard output failed (errno " + std::to_string(error) + ")", " 1026");
+    return report_text("I/O error: write to standard output failed (errno " + std::to_string(error) + ")",
+                       " 1026");
 }
 
 TEST(OutputFaults, AClosedStandardOutput) {
@@ -84,7 +85,8 @@ TEST(OutputFaults, ShortInterruptedAndFailingWrites) {
     };
     for (const program& p : programs) {
         for (const channel_case& c : cases) {
-            std::vector<std::string> env = {"LD_PRELOAD=" WRITE_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0"};
+            std::vector<std::string> env = {"LD_PRELOAD=" WRITE_SHIM,
+                                            "ASAN_OPTIONS=verify_asan_link_order=0"};
             env.insert(env.end(), c.settings.begin(), c.settings.end());
             const program_result r = run_program(p.path, {.env = env});
             const std::string all = golden(p.golden);

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
             const float got = pow_real(x, third);
             const float plain = positive_power_plain(x, third).value;
             const float want = reference_power(x, third).value;
-            if ((bits_of(got) != bits_of(want) || bits_of(plain) != bits_of(want)) && differed.fetch_add(1) < 20)
+            if ((bits_of(got) != bits_of(want) || bits_of(plain) != bits_of(want)) &&
+                differed.fetch_add(1) < 20)
                 std::printf("differs: x=%08" PRIX32 " got %a want %a\n", bits, static_cast<double>(got),
                             static_cast<double>(want));
             ++n;
@@ -49,7 +50,8 @@ int main(int argc, char** argv) {
         checked += n;
     };
     const unsigned threads = hardware_threads();
-    for_each_index_in_parallel(chunks, threads, one_chunk, {.start = arith_init, .end = reference_thread_done});
+    for_each_index_in_parallel(chunks, threads, one_chunk,
+                               {.start = arith_init, .end = reference_thread_done});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("checked %" PRIu64 " bases, %" PRIu64 " differed, %.1f s on %u threads\n", checked.load(),
                 differed.load(), seconds, threads);

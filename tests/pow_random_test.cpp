@@ -28,8 +28,9 @@ bool same(const power_result& a, const power_result& b) {
 
 void expect_same(tally& t, float x, float y, const power_result& got, const power_result& want) {
     if (!same(got, want) && ++t.differed <= 20)
-        ADD_FAILURE() << std::hexfloat << "x=" << x << " y=" << y << " got " << got.value << (got.out_of_range ? " (out of range)" : "")
-                      << " want " << want.value << (want.out_of_range ? " (out of range)" : "");
+        ADD_FAILURE() << std::hexfloat << "x=" << x << " y=" << y << " got " << got.value
+                      << (got.out_of_range ? " (out of range)" : "") << " want " << want.value
+                      << (want.out_of_range ? " (out of range)" : "");
 }
 
 void check(tally& t, float x, float y, const power_result& got) {
@@ -50,9 +51,9 @@ void check_power(tally& t, float x, float y) {
 // the reference kept for it when it is done.
 template <class Shard>
 void in_parallel(int shards, Shard shard) {
-    for_each_index_in_parallel(
-        static_cast<std::uint64_t>(shards), hardware_threads(), [&](std::uint64_t i) { shard(static_cast<int>(i)); },
-        {.end = reference_thread_done});
+    for_each_index_in_parallel(static_cast<std::uint64_t>(shards), hardware_threads(),
+                               [&](std::uint64_t i) { shard(static_cast<int>(i)); },
+                               {.end = reference_thread_done});
 }
 
 TEST(PowerSample, ExponentOfTheTestFunctionOverEveryBinade) {
@@ -100,10 +101,10 @@ TEST(PowerSample, RandomPairsOverTheWholeRange) {
     tally t;
     in_parallel(64, [&](int shard) {
         const auto seed = static_cast<std::uint64_t>(shard);
-        random_pairs(t, seed * 7 + 1, 40000, -160.0, 140.0);     // everything, out of range too
-        random_pairs(t, seed * 7 + 2, 8000, 127.5, 128.5);       // near the largest single
-        random_pairs(t, seed * 7 + 3, 8000, -152.0, -125.0);     // subnormal results and zero
-        random_pairs(t, seed * 7 + 4, 4000, -1e-6, 1e-6);        // powers next to 1
+        random_pairs(t, seed * 7 + 1, 40000, -160.0, 140.0);  // everything, out of range too
+        random_pairs(t, seed * 7 + 2, 8000, 127.5, 128.5);    // near the largest single
+        random_pairs(t, seed * 7 + 3, 8000, -152.0, -125.0);  // subnormal results and zero
+        random_pairs(t, seed * 7 + 4, 4000, -1e-6, 1e-6);     // powers next to 1
         std::mt19937_64 rng(seed * 7 + 5);
         std::uniform_int_distribution<std::uint32_t> any(1, 0x7F7FFFFF);
         for (int i = 0; i < 20000; ++i) {  // raw bit patterns, y of either sign
@@ -114,7 +115,8 @@ TEST(PowerSample, RandomPairsOverTheWholeRange) {
         }
         for (int i = 0; i < 20000; ++i) {  // bases next to 1, large exponents
             const float x = real_from_bits(0x3F800000u + (static_cast<std::uint32_t>(rng()) % 2001u) - 1000u);
-            const float y = static_cast<float>(std::ldexp(static_cast<double>(rng() % 1000000) - 500000, static_cast<int>(rng() % 12)));
+            const float y = static_cast<float>(
+                std::ldexp(static_cast<double>(rng() % 1000000) - 500000, static_cast<int>(rng() % 12)));
             if (x != 1.0f && y != 0)
                 check_power(t, x, y);
         }
@@ -142,23 +144,15 @@ TEST(PowerSample, PowersOnARoundingBoundary) {
         float y;
     };
     const exact_case cases[] = {
-        {4097.0f, 2.0f},                 // 16785409: a midpoint, to even (down)
-        {4099.0f, 2.0f},                 // 16801801: a midpoint, to even (up)
-        {16785409.0f, 0.5f},             // the square root of a single: exact
-        {0x1p-75f, 2.0f},                // 2^-150: the tie between 0 and the smallest subnormal
-        {0x1p75f, -2.0f},
-        {0x1p-100f, 1.5f},               // 2^-150 again, by a half-integral power
-        {0x1p-50f, 3.0f},
-        {0x1.8p-50f, 3.0f},              // 27 * 2^-153
-        {0x1p-149f, 1.0f},
-        {0x1.7p-126f, 1.0f},
-        {16777215.0f * 0x1p104f, 1.0f},  // the largest single itself is out of range
-        {81.0f, 0.25f},
-        {6561.0f, 0.125f},
-        {6561.0f * 0x1p-96f, 0.125f},
-        {9.0f, 1.5f},
-        {25.0f, -0.5f},
-        {0x1p-32f, 0.15625f},            // 2^-5
+        {4097.0f, 2.0f},                          // 16785409: a midpoint, to even (down)
+        {4099.0f, 2.0f},                          // 16801801: a midpoint, to even (up)
+        {16785409.0f, 0.5f},                      // the square root of a single: exact
+        {0x1p-75f, 2.0f},                         // 2^-150: the tie between 0 and the smallest subnormal
+        {0x1p75f, -2.0f},    {0x1p-100f, 1.5f},   // 2^-150 again, by a half-integral power
+        {0x1p-50f, 3.0f},    {0x1.8p-50f, 3.0f},  // 27 * 2^-153
+        {0x1p-149f, 1.0f},   {0x1.7p-126f, 1.0f},  {16777215.0f * 0x1p104f, 1.0f},  // the largest single itself is out of range
+        {81.0f, 0.25f},      {6561.0f, 0.125f},    {6561.0f * 0x1p-96f, 0.125f},   {9.0f, 1.5f},
+        {25.0f, -0.5f},      {0x1p-32f, 0.15625f},  // 2^-5
     };
     tally t;
     for (const auto& c : cases) {

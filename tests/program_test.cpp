@@ -57,8 +57,8 @@ TEST(Programs, RunCleanUnderValgrind) {
     if (std::string(VALGRIND).empty())
         GTEST_SKIP() << "valgrind is not installed";
     for (const program& p : programs) {
-        const program_result r = run_program(
-            VALGRIND, {.args = {"-q", "--error-exitcode=1", "--leak-check=full", p.path}});
+        const program_result r =
+            run_program(VALGRIND, {.args = {"-q", "--error-exitcode=1", "--leak-check=full", p.path}});
         EXPECT_EQ(r.out, golden(p.golden)) << p.path;
         EXPECT_EQ(r.err, "") << p.path;
         EXPECT_EQ(r.status, 0) << p.path;

@@ -22,8 +22,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
 }
 
 // In the child, between fork and exec: only async-signal-safe calls.
-[[noreturn]] void start_child(const char* path, char* const* argv, char* const* envp, const run_options& options,
-                              int err_write, int out_fd) {
+[[noreturn]] void start_child(const char* path, char* const* argv, char* const* envp,
+                              const run_options& options, int err_write, int out_fd) {
     int in = options.close_stdin ? -1 : open("/dev/null", O_RDONLY);
     if (in >= 0) {
         dup2(in, STDIN_FILENO);
@@ -37,7 +37,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
         dup2(out_fd, STDOUT_FILENO);
     dup2(err_write, STDERR_FILENO);
     if (options.file_size_limit >= 0) {
-        const rlimit limit{static_cast<rlim_t>(options.file_size_limit), static_cast<rlim_t>(options.file_size_limit)};
+        const rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                           static_cast<rlim_t>(options.file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &limit);
     }
     signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);

@@ -14,9 +14,9 @@ struct program_result {
 struct run_options {
     std::vector<std::string> args{};
     std::vector<std::string> env{};  // replaces the environment when not empty
-    bool close_stdin = false;      // else standard input is /dev/null
+    bool close_stdin = false;        // else standard input is /dev/null
     bool close_stdout = false;
-    std::string stdout_file{};     // standard output to this file instead of a pipe
+    std::string stdout_file{};        // standard output to this file instead of a pipe
     bool stdout_reader_gone = false;  // a pipe whose reading end is closed before the start
     bool ignore_sigpipe = false;      // started with SIGPIPE ignored, as some shells do
     long file_size_limit = -1;        // bytes, as by ulimit -f; -1 for none

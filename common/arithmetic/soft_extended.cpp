@@ -263,7 +263,8 @@ with_fault<float> store_real(ext e) {
     const rounded r = round_to(u128{p.sig} << 64, p.exp, single_format);
     if (r.overflow)
         return {std::bit_cast<float>(sign | 0x7F800000u), ext_fault::overflow};
-    const auto bits = sign | static_cast<std::uint32_t>(r.field) << 23 | static_cast<std::uint32_t>(r.sig & 0x7FFFFF);
+    const auto bits =
+        sign | static_cast<std::uint32_t>(r.field) << 23 | static_cast<std::uint32_t>(r.sig & 0x7FFFFF);
     return {std::bit_cast<float>(bits), ext_fault::none};
 }
 

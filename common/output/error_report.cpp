@@ -41,7 +41,6 @@ constexpr int data_format_code = 1200;
 
 [[noreturn]] void data_format_error(const char* what, unsigned long column) {
     char message[256];
-    std::snprintf(message, sizeof message, "Data format: %s, at column %lu of the format text",
-                  what, column);
+    std::snprintf(message, sizeof message, "Data format: %s, at column %lu of the format text", what, column);
     error_report(message, data_format_code);
 }

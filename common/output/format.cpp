@@ -20,7 +20,7 @@ struct statement_state {
     std::string_view text;
     std::size_t scan = 0;   // index of the next character to read (0-based)
     std::size_t token = 0;  // index where the token being read begins
-    char letter = 0;       // the current data descriptor: 'I' or 'F'
+    char letter = 0;        // the current data descriptor: 'I' or 'F'
     int width = 0;
     int decimals = 0;
     bool items_remain = false;

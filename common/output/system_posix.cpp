@@ -1,11 +1,11 @@
 // The operating system's calls, for POSIX systems.
 #include "system.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "report_text.h"
 
@@ -40,7 +40,8 @@ void write_to_standard_error(const char* bytes, std::size_t n) {
         std::snprintf(message, sizeof message, "I/O error: write to standard output failed (errno %d)",
                       error);
     char report[512];
-    const std::size_t n = compose_report(report, sizeof report, message, full ? device_full_code : io_error_code);
+    const std::size_t n =
+        compose_report(report, sizeof report, message, full ? device_full_code : io_error_code);
     write_to_standard_error(report, n);
     system_exit(1);
 }

@@ -301,7 +301,7 @@ bool power_is_exactly(float x, float y, std::int64_t b, int eb) {
     const std::int64_t ex = fx.exponent;
     const std::int64_t my = fy.odd;
     if (fy.exponent >= 0) {  // y is the integer my * 2^ey
-        if (mx == 1) {  // 2^(ex y): |ex y| >= 2^31 > |eb| once ey > 30
+        if (mx == 1) {       // 2^(ex y): |ex y| >= 2^31 > |eb| once ey > 30
             return b == 1 && fy.exponent <= 30 && ex * my * (std::int64_t{1} << fy.exponent) == eb;
         }
         // An odd mx >= 3 needs 1 <= y <= 25 for mx^y to be an odd b < 2^26.
@@ -311,7 +311,7 @@ bool power_is_exactly(float x, float y, std::int64_t b, int eb) {
         return n <= 25 && integer_power_up_to(mx, n, b) == b && ex * n == eb;
     }
     const int k = -fy.exponent;  // y = my / 2^k
-    if (mx == 1) {  // 2^(ex my / 2^k) = 2^eb: ex my = eb 2^k, |ex my| < 2^32
+    if (mx == 1) {               // 2^(ex my / 2^k) = 2^eb: ex my = eb 2^k, |ex my| < 2^32
         return b == 1 && k <= 30 && ex * my == eb * (std::int64_t{1} << k);
     }
     // mx >= 3: mx^my = b^(2^k) needs my > 0, mx = t^(2^k) with t >= 3, so
@@ -428,7 +428,8 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
         else if (above == 0)
             rounded = (q & 1) == 0 ? q : q + 1;
     }
-    const float value = static_cast<float>(times_power_of_two(static_cast<double>(rounded), static_cast<int>(n) - sh));
+    const float value =
+        static_cast<float>(times_power_of_two(static_cast<double>(rounded), static_cast<int>(n) - sh));
     if (std::isinf(value))
         return {decision::decided, {0.0f, true}};
     return {decision::decided, {value, false}};

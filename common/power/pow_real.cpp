@@ -39,9 +39,9 @@
 
 #include "arith_failure.h"
 #include "float_bits.h"
-#include "power_paths.h"
 #include "pow_real.h"
 #include "pow_tables.h"
+#include "power_paths.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ template <bool Fused>
     // The entry of m, by the 8 bits of offset below its exponent: bits 15
     // to 22 of offset, as a byte offset into the table of 16-byte entries.
     static_assert(pow_log_table_bits == 8 && sizeof(pow_log_entry) == 16);
-    const auto* entry = reinterpret_cast<const pow_log_entry*>(
-        reinterpret_cast<const char*>(pow_log_table) + ((offset >> 11) & 0xFF0u));
+    const auto* entry = reinterpret_cast<const pow_log_entry*>(reinterpret_cast<const char*>(pow_log_table) +
+                                                               ((offset >> 11) & 0xFF0u));
     // m as a double, straight from its bits as a single.
     const std::uint32_t m_bits = bits - (static_cast<std::uint32_t>(e) << 23);
     const double m = double_from_bits((std::uint64_t{m_bits} << 29) + (std::uint64_t{1023 - 127} << 52));
@@ -120,9 +120,9 @@ template <bool Fused>
     const double* b = pow_exp2_coefficients;
     const double p = mul_add<Fused>(g * g, mul_add<Fused>(b[3], g, b[2]), mul_add<Fused>(b[1], g, b[0]));
     // 2^((k & 127)/128) with 2^(k >> 7) added to its exponent field.
-    const double scaled =
-        double_from_bits(bits_of(pow_exp2_table[k & (pow_exp2_table_size - 1)]) +
-                         (static_cast<std::uint64_t>(static_cast<std::int64_t>(k >> pow_exp2_table_bits)) << 52));
+    const double scaled = double_from_bits(
+        bits_of(pow_exp2_table[k & (pow_exp2_table_size - 1)]) +
+        (static_cast<std::uint64_t>(static_cast<std::int64_t>(k >> pow_exp2_table_bits)) << 52));
     return mul_add<Fused>(scaled * g, p, scaled);
 }
 
@@ -290,13 +290,16 @@ __attribute__((no_sanitize("address", "undefined"))) bool processor_has_fma() {
 // The choice is made while the program is relocated, before any
 // constructor has run, so the processor is probed here; and before the
 // sanitizers' run-time is set up, so they must not look into it.
-extern "C" __attribute__((no_sanitize("address", "undefined"))) float (*pow_real_choose_version())(float, float) {
+extern "C"
+    __attribute__((no_sanitize("address", "undefined"))) float (*pow_real_choose_version())(float, float) {
     return processor_has_fma() ? pow_real_fused : pow_real_plain;
 }
 float pow_real(float x, float y) __attribute__((ifunc("pow_real_choose_version")));
 
 bool fused_power_available() { return processor_has_fma(); }
-[[gnu::target("fma")]] power_result positive_power_fused(float x, float y) { return positive_power_by<true>(x, y); }
+[[gnu::target("fma")]] power_result positive_power_fused(float x, float y) {
+    return positive_power_by<true>(x, y);
+}
 #else
 float pow_real(float x, float y) { return pow_real_by<false>(x, y); }
 bool fused_power_available() { return false; }
