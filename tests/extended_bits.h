@@ -47,11 +47,12 @@ inline soft::ext soft_of(bits80 b) { return soft::ext::from_bits(b.se, b.sig); }
 inline bits80 bits_of(soft::ext e) { return {e.sign_exponent(), e.significand()}; }
 
 #if defined(X87_EXTENDED)
-// The layout of long double in memory on x86.
+// The layout of long double in memory on x86: 80 bits, padded to 12 bytes on
+// i386 and to 16 on x86-64.
 struct x87_layout {
     std::uint64_t sig;
     std::uint16_t se;
-    std::uint16_t pad[3];
+    std::uint16_t pad[(sizeof(long double) - 10) / 2];
 };
 static_assert(sizeof(x87_layout) == sizeof(x87::ext));
 

@@ -2,15 +2,19 @@
 // cases where a rounding rule shows: ties, signed zeros, subnormal results,
 // the ends of the range, every failure, NaN propagation. The software type
 // is checked on every target, the x87 one where there is one, so that the
-// answers themselves are the hardware's.
+// answers themselves are the hardware's. And the 128-bit arithmetic that the
+// software type works in: its product and quotient, and the compiler's
+// 128-bit type against the portable arithmetic where it has one.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <type_traits>
 
 #include "extended_bits.h"
 #include "float_bits.h"
+#include "uint128.h"
 
 namespace {
 
@@ -142,6 +146,119 @@ TEST(ExtendedCases, Software) { check_cases<soft::ext>("software"); }
 TEST(ExtendedCases, Hardware) {
     arith_init();
     check_cases<x87::ext>("x87");
+}
+#endif
+
+using soft::u128;
+
+struct product_case {
+    std::uint64_t a;
+    std::uint64_t b;
+    u128 product;
+};
+
+const product_case product_cases[] = {
+    {0, all_ones, {0, 0}},
+    {1, all_ones, {0, all_ones}},
+    {all_ones, all_ones, {all_ones - 1, 1}},            // (2^64 - 1)^2
+    {0xFFFFFFFF, 0xFFFFFFFF, {0, 0xFFFFFFFE00000001}},  // the halves' own carries
+    {0x100000000, 0x100000000, {1, 0}},                 // 2^32 * 2^32
+    {one, one, {one >> 1, 0}},                          // 2^63 * 2^63
+    {0xFFFFFFFF00000001,
+     0xFFFFFFFF00000001,
+     {0xFFFFFFFE00000002, 0xFFFFFFFE00000001}},  // a carry out of the middle
+};
+
+struct quotient_case {
+    u128 n;
+    std::uint64_t d;
+    std::uint64_t q;
+    std::uint64_t r;
+};
+
+const quotient_case quotient_cases[] = {
+    {{0, 0}, one, 0, 0},
+    {{0, all_ones}, one, 1, one - 1},
+    {{one - 1, all_ones}, one, all_ones, one - 1},              // the largest quotient, no correction
+    {{all_ones - 1, 1}, all_ones, all_ones, 0},                 // (2^64 - 1)^2 / (2^64 - 1)
+    {{all_ones - 1, 0}, all_ones, all_ones - 1, all_ones - 1},  // both digits corrected
+    {{one, 0}, one + 1, all_ones - 1, 2},                       // a first digit of 2^32, corrected
+    {{one, all_ones}, one + 1, all_ones, one},                  // both digits 2^32 at first
+    {{one, all_ones}, 0x80000000FFFFFFFF, 0xFFFFFFFE00000007, 0x7FFFFFF700000006},  // 2^32, then two more
+    {{0x62397BC701762741, 0xDB610487C89DA11B},
+     0x80000127D4B89F63,
+     0xC472F5C7FB801AAA,
+     0x67A32EEF0353BB5D},           // two corrections of each digit
+    {{1, 0}, one + 1, 1, one - 1},  // the second digit corrected
+};
+
+TEST(WideArithmetic, KnownAnswers) {
+    for (const auto& c : product_cases) {
+        EXPECT_EQ(soft::portable::multiply(c.a, c.b), c.product) << std::hex << c.a << " * " << c.b;
+        EXPECT_EQ(soft::portable::multiply(c.b, c.a), c.product) << std::hex << c.b << " * " << c.a;
+    }
+    for (const auto& c : quotient_cases) {
+        const soft::quotient got = soft::portable::divide(c.n, c.d);
+        EXPECT_EQ(got.q, c.q) << std::hex << c.n.high << ":" << c.n.low << " / " << c.d;
+        EXPECT_EQ(got.r, c.r) << std::hex << c.n.high << ":" << c.n.low << " % " << c.d;
+    }
+}
+
+// Random operands, often with few bits, runs of ones, or a quotient near its
+// largest, so that every carry and every correction of a digit is met.
+class wide_operands {
+public:
+    std::uint64_t any() {
+        switch (rng_() % 4) {
+        case 0:
+            return rng_() >> (rng_() % 64);
+        case 1:
+            return ~std::uint64_t{0} << (rng_() % 64) >> (rng_() % 64);
+        default:
+            return rng_();
+        }
+    }
+    std::uint64_t divisor() { return any() | one; }
+    // A dividend whose quotient by d has 64 bits.
+    u128 dividend(std::uint64_t d) {
+        const std::uint64_t high = rng_() % 4 == 0 ? d - 1 - (rng_() % 4 == 0 ? 0 : any() % d) : any() % d;
+        return {high, any()};
+    }
+
+private:
+    std::mt19937_64 rng_{1};
+};
+
+constexpr int wide_cases = 1 << 20;
+
+// n = q * d + r with r < d, by the portable product.
+TEST(WideArithmetic, QuotientTimesDivisorPlusRemainder) {
+    wide_operands gen;
+    for (int i = 0; i < wide_cases; ++i) {
+        const std::uint64_t d = gen.divisor();
+        const u128 n = gen.dividend(d);
+        const soft::quotient got = soft::portable::divide(n, d);
+        const u128 back = soft::portable::multiply(got.q, d) + u128{0, got.r};
+        ASSERT_TRUE(back == n && got.r < d) << std::hex << n.high << ":" << n.low << " / " << d;
+    }
+}
+
+#if defined(__SIZEOF_INT128__)
+// The helpers by the compiler's 128-bit type against the portable ones.
+TEST(WideArithmetic, NativeAgainstPortable) {
+    wide_operands gen;
+    for (int i = 0; i < wide_cases; ++i) {
+        const std::uint64_t a = gen.any();
+        const std::uint64_t b = gen.any();
+        ASSERT_EQ(soft::native::multiply(a, b), soft::portable::multiply(a, b))
+            << std::hex << a << " * " << b;
+        const std::uint64_t d = gen.divisor();
+        const u128 n = gen.dividend(d);
+        const soft::quotient native = soft::native::divide(n, d);
+        const soft::quotient portable = soft::portable::divide(n, d);
+        ASSERT_TRUE(native.q == portable.q && native.r == portable.r)
+            << std::hex << n.high << ":" << n.low << " / " << d;
+    }
 }
 #endif
 

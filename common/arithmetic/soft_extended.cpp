@@ -2,10 +2,20 @@
 
 #include <utility>
 
+#include "uint128.h"
+
 namespace soft {
 namespace {
 
-__extension__ typedef unsigned __int128 u128;  // a GCC and Clang extension
+// The product and the quotient by the compiler's 128-bit type where there is
+// one, unless the build asks for the portable arithmetic alone.
+#if defined(__SIZEOF_INT128__) && !defined(SOFTWARE_EXTENDED_PORTABLE)
+using native::divide;
+using native::multiply;
+#else
+using portable::divide;
+using portable::multiply;
+#endif
 
 enum class kind { zero, finite, infinite, nan };
 
@@ -77,31 +87,36 @@ struct rounded {
 };
 
 // Rounds p * 2^(e - 127), the leading bit of p set, to nearest with ties to
-// even into `f`, subnormal or zero below its normal range.
+// even into `f`, subnormal or zero below its normal range. No format has more
+// than 64 bits, so that what is kept lies in the high half of p.
 rounded round_to(u128 p, int e, format f) {
     const int biased = e + f.bias;
-    const int shift = 128 - f.precision + (biased < 1 ? 1 - biased : 0);
-    u128 keep = 0;
+    const int shift = 128 - f.precision + (biased < 1 ? 1 - biased : 0);  // 64 or more
+    std::uint64_t keep = 0;
     bool up = false;
     if (shift == 128) {
-        up = p > (u128{1} << 127);  // above half the smallest subnormal; a tie goes to zero
+        up = p > u128{ext::leading_bit, 0};  // above half the smallest subnormal; a tie goes to zero
     } else if (shift < 128) {
-        keep = p >> shift;
-        const u128 rest = p & ((u128{1} << shift) - 1);
-        const u128 half = u128{1} << (shift - 1);
-        up = rest > half || (rest == half && (keep & 1) != 0);
+        const int n = shift - 64;  // the bits of the high half below the last place
+        keep = p.high >> n;
+        const bool half = n == 0 ? (p.low >> 63) != 0 : ((p.high >> (n - 1)) & 1) != 0;
+        const bool beyond =
+            n == 0 ? (p.low << 1) != 0 : (p.high & ((std::uint64_t{1} << (n - 1)) - 1)) != 0 || p.low != 0;
+        up = half && (beyond || (keep & 1) != 0);
     }
     keep += up;
     if (biased < 1)  // a carry into the leading bit makes the smallest normal
-        return {static_cast<std::uint64_t>(keep), (keep >> (f.precision - 1)) != 0 ? 1 : 0, false};
+        return {keep, (keep >> (f.precision - 1)) != 0 ? 1 : 0, false};
+    // A carry out of the top makes the next power of two: at 64 bits it
+    // wraps the significand to zero.
     int field = biased;
-    if ((keep >> f.precision) != 0) {
-        keep >>= 1;
+    if (f.precision == 64 ? keep == 0 : (keep >> f.precision) != 0) {
+        keep = std::uint64_t{1} << (f.precision - 1);
         ++field;
     }
     if (field >= f.max_field)
         return {0, f.max_field, true};
-    return {static_cast<std::uint64_t>(keep), field, false};
+    return {keep, field, false};
 }
 
 with_fault<ext> finish(bool negative, u128 p, int e) {
@@ -110,20 +125,6 @@ with_fault<ext> finish(bool negative, u128 p, int e) {
         return {infinity(negative), ext_fault::overflow};
     const auto se = static_cast<std::uint16_t>(r.field | (negative ? ext::sign_bit : 0));
     return {ext::from_bits(se, r.sig), ext_fault::none};
-}
-
-int countl_zero(u128 x) {
-    const auto high = static_cast<std::uint64_t>(x >> 64);
-    return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
-}
-
-// x >> n, with every bit shifted out folded into the lowest bit.
-u128 shift_right_sticky(u128 x, int n) {
-    if (n == 0)
-        return x;
-    if (n >= 128)
-        return x != 0;
-    return (x >> n) | ((x << (128 - n)) != 0);
 }
 
 ext negated(ext x) { return ext::from_bits(x.sign_exponent() ^ ext::sign_bit, x.significand()); }
@@ -152,10 +153,10 @@ with_fault<ext> add_signed(ext a, ext b, bool subtract) {
         std::swap(pa, pb);
     // 63 bits below each significand: an exact difference when the exponents
     // are close, a sticky bit beyond.
-    const u128 big = u128{pa.sig} << 63;
-    const u128 small = shift_right_sticky(u128{pb.sig} << 63, pa.exp - pb.exp);
+    const u128 big = u128{0, pa.sig} << 63;
+    const u128 small = shift_right_sticky(u128{0, pb.sig} << 63, pa.exp - pb.exp);
     const u128 sum = pa.negative == pb.negative ? big + small : big - small;
-    if (sum == 0)  // x - x is +0 when rounding to nearest
+    if (sum == u128{0, 0})  // x - x is +0 when rounding to nearest
         return {zero(false), ext_fault::none};
     const int lz = countl_zero(sum);
     return finish(pa.negative, sum << lz, pa.exp + 1 - lz);
@@ -215,8 +216,8 @@ with_fault<ext> ext::mul(ext a, ext b) {
     }
     if (pa.k == kind::zero || pb.k == kind::zero)
         return {zero(negative), ext_fault::none};
-    const u128 product = u128{pa.sig} * pb.sig;  // in [2^126, 2^128)
-    if ((product >> 127) != 0)
+    const u128 product = multiply(pa.sig, pb.sig);  // in [2^126, 2^128)
+    if ((product.high >> 63) != 0)
         return finish(negative, product, pa.exp + pb.exp + 1);
     return finish(negative, product << 1, pa.exp + pb.exp);
 }
@@ -235,15 +236,16 @@ with_fault<ext> ext::div(ext a, ext b) {
                                   : with_fault<ext>{infinity(negative), ext_fault::divide_by_zero};
     if (pa.k == kind::zero)
         return {zero(negative), ext_fault::none};
-    // A 64-bit quotient with its leading bit set, then 64 more bits from the
-    // remainder, then a sticky bit for what is left.
+    // A 64-bit quotient with its leading bit set; of the bits below it the
+    // rounding needs only the first (the remainder is at least half the
+    // divisor) and whether any other is set, as the top and the lowest bit of
+    // the low half.
     const bool not_below = pa.sig >= pb.sig;
-    const u128 dividend = u128{pa.sig} << (not_below ? 63 : 64);
-    const u128 high = dividend / pb.sig;
-    const u128 rest = (dividend % pb.sig) << 64;
-    const u128 low = rest / pb.sig;
-    const bool sticky = rest % pb.sig != 0;
-    return finish(negative, high << 64 | low | sticky, pa.exp - pb.exp - (not_below ? 0 : 1));
+    const quotient q = divide(u128{0, pa.sig} << (not_below ? 63 : 64), pb.sig);
+    const bool half = q.r >= pb.sig - q.r;
+    const bool beyond = half ? q.r != pb.sig - q.r : q.r != 0;
+    return finish(negative, u128{q.q, (half ? ext::leading_bit : 0) | std::uint64_t{beyond}},
+                  pa.exp - pb.exp - (not_below ? 0 : 1));
 }
 
 with_fault<float> store_real(ext e) {
@@ -260,7 +262,7 @@ with_fault<float> store_real(ext e) {
     case kind::finite:
         break;
     }
-    const rounded r = round_to(u128{p.sig} << 64, p.exp, single_format);
+    const rounded r = round_to(u128{p.sig, 0}, p.exp, single_format);
     if (r.overflow)
         return {std::bit_cast<float>(sign | 0x7F800000u), ext_fault::overflow};
     const auto bits =

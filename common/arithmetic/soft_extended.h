@@ -1,9 +1,10 @@
 // The extended format in software: a 64-bit significand with an explicit
 // leading bit and a 15-bit exponent, held as the 80 bits of the x87 format,
-// with every operation done in integer arithmetic. It gives the same bits and
-// the same failures as the x87 hardware (round to nearest, ties to even,
-// 64-bit precision, subnormals, every exception masked), so that the programs
-// write the same bytes on targets whose long double is some other format.
+// with every operation done in 64-bit integer arithmetic (uint128.h), in
+// standard C++ alone. It gives the same bits and the same failures as the x87
+// hardware (round to nearest, ties to even, 64-bit precision, subnormals,
+// every exception masked), so that the programs write the same bytes on
+// targets whose long double is some other format.
 #pragma once
 
 #include <bit>
@@ -12,9 +13,6 @@
 
 #include "ext_fault.h"
 
-#if !defined(__SIZEOF_INT128__)
-#error "the software extended type needs unsigned __int128 (GCC or Clang on a 64-bit target)"
-#endif
 static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4 && sizeof(int) == 4,
               "reals are IEEE singles and integers 32-bit");
 
