@@ -8,3 +8,9 @@
 // `code`: a leading line end, the message, the code in five columns and a
 // location line. Returns the length of the report.
 std::size_t compose_report(char* out, std::size_t size, const char* message, int code);
+
+// The report of a write to standard output that failed with `error`, an
+// errno value: "Device full" (code 1028) when `device_full`, which each
+// operating system's file decides from its own errors, else "I/O error"
+// with the errno (code 1026).
+std::size_t compose_write_failure(char* out, std::size_t size, bool device_full, int error);

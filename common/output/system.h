@@ -1,15 +1,17 @@
 // The output layer's calls into the operating system. They are all in one
-// file, system_posix.cpp: another operating system is another such file.
+// file for each system, system_posix.cpp or system_windows.cpp, which the
+// build chooses.
 #pragma once
 
 #include <cstddef>
 
-// The handle of standard output.
+// The handle of standard output (a file descriptor of the C runtime).
 inline constexpr int standard_output_handle = 1;
 
 // Prepares the process for the run. A write past a file size limit then
 // fails and is reported, instead of a signal ending the program without a
-// word.
+// word; on Windows, standard output takes the bytes untranslated, and a
+// console shows them in code page 866 until the program ends.
 void system_start();
 
 // Writes the n bytes to `handle`: interrupted and partial writes are
@@ -19,5 +21,6 @@ void system_start();
 // 1026 otherwise). Every byte that the channel took stays written.
 void system_write(int handle, const char* bytes, std::size_t n);
 
-// Ends the process with `status` at once.
+// Ends the process with `status` at once (putting back what system_start
+// changed in a console).
 [[noreturn]] void system_exit(int status);

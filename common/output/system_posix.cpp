@@ -4,7 +4,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 
 #include "report_text.h"
@@ -12,9 +11,6 @@
 static_assert(standard_output_handle == STDOUT_FILENO);
 
 namespace {
-
-constexpr int io_error_code = 1026;
-constexpr int device_full_code = 1028;
 
 // Writes what it can of the bytes to standard error; if that fails too,
 // nothing more can be said.
@@ -32,16 +28,9 @@ void write_to_standard_error(const char* bytes, std::size_t n) {
 
 // A write to standard output failed with `error` (an errno value).
 [[noreturn]] void output_failure(int error) {
-    const bool full = error == ENOSPC || error == EDQUOT || error == EFBIG;
-    char message[96];
-    if (full)
-        std::snprintf(message, sizeof message, "Device full: write to standard output failed");
-    else
-        std::snprintf(message, sizeof message, "I/O error: write to standard output failed (errno %d)",
-                      error);
     char report[512];
-    const std::size_t n =
-        compose_report(report, sizeof report, message, full ? device_full_code : io_error_code);
+    const std::size_t n = compose_write_failure(report, sizeof report,
+                                                error == ENOSPC || error == EDQUOT || error == EFBIG, error);
     write_to_standard_error(report, n);
     system_exit(1);
 }

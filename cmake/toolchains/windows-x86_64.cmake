@@ -1,0 +1,29 @@
+# Cross build for windows-x86_64 with Debian's cross compiler (MinGW-w64);
+# the programs and tests run under wine.
+#
+# The compiler of the posix thread model, so that the tests have std::thread
+# and std::mutex; the programs use no thread. Linked statically, so that a
+# program needs no DLL but the system's (KERNEL32, msvcrt).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# CTest and the tests' discovery run the programs of the build under wine
+# (Debian's wine64 package installs it as /usr/lib/wine/wine64).
+find_program(WINE_LOADER NAMES wine wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
+if(WINE_LOADER)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_LOADER})
+endif()
+
+# There is no package of GoogleTest for this target: it is built from the
+# sources that Debian's googletest package installs.
+if(EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(GTEST_FROM_SOURCE /usr/src/googletest CACHE PATH "Build GoogleTest from the sources in this folder")
+endif()
