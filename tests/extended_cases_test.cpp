@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <random>
 #include <string>
-#include <type_traits>
 
 #include "extended_bits.h"
 #include "float_bits.h"
@@ -102,12 +101,15 @@ const store_case store_cases[] = {
     {{0x7FFF, 0xC000000000000000 | std::uint64_t{0x1234} << 40}, 0x7FC01234, none},  // the leading NaN bits
 };
 
+// An operand of either type by its 80 bits.
+soft::ext make(bits80 v, soft::ext*) { return soft_of(v); }
+#if defined(X87_EXTENDED)
+x87::ext make(bits80 v, x87::ext*) { return x87_of(v); }
+#endif
+
 template <class Ext>
 Ext make(bits80 v) {
-    if constexpr (std::is_same_v<Ext, soft::ext>)
-        return soft_of(v);
-    else
-        return x87_of(v);
+    return make(v, static_cast<Ext*>(nullptr));
 }
 
 template <class Ext>
