@@ -55,7 +55,7 @@ TEST(Programs, RunCleanUnderValgrind) {
     GTEST_SKIP() << "built with AddressSanitizer, which valgrind cannot run";
 #endif
     if (std::string(VALGRIND).empty())
-        GTEST_SKIP() << "valgrind is not installed";
+        GTEST_SKIP() << "valgrind is not installed, or cannot run the programs of this build";
     for (const program& p : programs) {
         const program_result r =
             run_program(VALGRIND, {.args = {"-q", "--error-exitcode=1", "--leak-check=full", p.path}});

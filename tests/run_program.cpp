@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <utility>
+
+#include "launcher.h"
 
 extern char** environ;
 
@@ -66,18 +69,35 @@ program_result run_program(const std::string& path, const run_options& options) 
         out[0] = -1;
     }
 
-    std::vector<std::string> argv_strings{path};
-    argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
+    std::vector<std::string> argv_strings;
     std::vector<std::string> env_strings = options.env;
+    if (options.env.empty())
+        for (char** e = environ; *e != nullptr; ++e)
+            env_strings.emplace_back(*e);
+    if (program_launcher[0] != nullptr) {
+        // Under qemu-user: the launcher, then the environment as its -E
+        // options, so that each variable acts on the program alone (a
+        // preloaded library of the target's would not load into the
+        // launcher itself), then the program.
+        for (const char* const* word = program_launcher; *word != nullptr; ++word)
+            argv_strings.emplace_back(*word);
+        for (auto& e : env_strings) {
+            argv_strings.emplace_back("-E");
+            argv_strings.push_back(std::move(e));
+        }
+        env_strings.clear();
+    }
+    argv_strings.push_back(path);
+    argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
     auto argv = pointers(argv_strings);
     auto envp = pointers(env_strings);
-    char* const* env = options.env.empty() ? environ : envp.data();
+    const std::string program = argv_strings.front();
 
     const pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0)
-        start_child(path.c_str(), argv.data(), env, options, err[1], out_fd);
+        start_child(program.c_str(), argv.data(), envp.data(), options, err[1], out_fd);
     close(out[1]);
     close(err[1]);
     if (out_fd != out[1])
