@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Builds the programs and the failure fixture for another target with
+# Debian's cross compilers, runs them under qemu-user or wine, and compares
+# every byte they write and every exit status with the golden files and with
+# the fixture of a native x86-64 build. With --tests, also builds the tests
+# for the target and runs the quick test suite there.
+#
+#   tools/cross_check.sh TARGET NATIVE_BUILD [--tests]
+#   tools/cross_check.sh all NATIVE_BUILD
+#
+# `all` checks every target, with the quick test suite on i686, s390x
+# (big-endian) and Windows, and says how long each took.
+#
+# TARGET: i686, armhf, arm64, ppc64el, s390x, riscv64, mips64el, windows,
+# windows-soft (Windows with the software extended type). NATIVE_BUILD: a
+# build folder of this machine that has tests/failure_fixture. The build goes
+# to build/cross-TARGET. Needs the target's cross compiler, and qemu-user or
+# wine64; --tests on Linux targets also needs the target's libraries
+# unpacked by tools/cross_sysroot.sh (done here).
+set -euo pipefail
+target=$1
+native=$(cd "$2" && pwd)
+with_tests=${3:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ "$target" = all ]; then
+  status=0
+  for t in i686:--tests armhf arm64 ppc64el s390x:--tests riscv64 mips64el windows:--tests windows-soft; do
+    "$0" "${t%%:*}" "$native" $([ "${t#*:}" != "$t" ] && echo "${t#*:}") || status=1
+  done
+  exit $status
+fi
+mkdir -p "$root/build"
+build=$root/build/cross-$target
+
+options=(-DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF)
+case $target in
+  windows | windows-soft)
+    toolchain=windows-x86_64
+    exe=.exe
+    export WINEPREFIX=${WINEPREFIX:-$root/build/wine-prefix} WINEDEBUG=-all
+    mkdir -p "$WINEPREFIX"
+    [ "$target" = windows-soft ] && options+=(-DSOFTWARE_EXTENDED=ON)
+    ;;
+  *)
+    toolchain=$target
+    exe=
+    if [ "$with_tests" = --tests ]; then
+      multiarch=$(sed -n 's/^set(CMAKE_LIBRARY_ARCHITECTURE \(.*\))$/\1/p' "$root/cmake/toolchains/$target.cmake")
+      debian_arch=$(dpkg-architecture -t "$multiarch" -qDEB_HOST_ARCH 2>/dev/null)
+      export CROSS_SYSROOT=$root/build/sysroot-$debian_arch
+      "$root/tools/cross_sysroot.sh" "$debian_arch" "$CROSS_SYSROOT" >"$build.sysroot.log" 2>&1 ||
+        { cat "$build.sysroot.log"; exit 1; }
+    fi
+    ;;
+esac
+if [ "$with_tests" = --tests ]; then
+  options+=(-DBUILD_TESTING=ON)
+else
+  options+=(-DBUILD_TESTING=OFF -DBUILD_FIXTURES=ON)
+fi
+
+started=$(date +%s)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchain.cmake" \
+  "${options[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+if [ "$with_tests" = --tests ]; then
+  cmake --build "$build" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log"; exit 1; }
+else
+  cmake --build "$build" --target kvad ekst failure_fixture >"$build.build.log" 2>&1 ||
+    { tail -40 "$build.build.log"; exit 1; }
+fi
+built=$(date +%s)
+# How this machine runs the target's programs (qemu-user, wine, or natively),
+# as the toolchain file says.
+mapfile -t run <"$build/emulator.txt"
+
+failures=0
+# Runs a command of the target; its standard output goes to $1, and its exit
+# status is appended to it as a last line.
+outcome() {
+  local file=$1
+  shift
+  set +e
+  "$@" >"$file" 2>/dev/null </dev/null
+  echo "status $?" >>"$file"
+  set -e
+}
+for program in kvad ekst; do
+  outcome "$build/$program.out" "${run[@]}" "$build/$program/$program$exe"
+  { cat "$root/tests/golden/$program.out"; echo "status 0"; } >"$build/$program.expected"
+  if ! cmp -s "$build/$program.out" "$build/$program.expected"; then
+    echo "$target: $program does not write its golden bytes with status 0"
+    failures=$((failures + 1))
+  fi
+done
+cases=0
+for name in $("$native/tests/failure_fixture" --list); do
+  for extra in "" record; do
+    outcome "$build/case.out" "${run[@]}" "$build/tests/failure_fixture$exe" "$name" $extra
+    outcome "$build/case.expected" "$native/tests/failure_fixture" "$name" $extra
+    cases=$((cases + 1))
+    if ! cmp -s "$build/case.out" "$build/case.expected"; then
+      echo "$target: failure case $name $extra differs from x86-64"
+      failures=$((failures + 1))
+    fi
+  done
+done
+compared=$(date +%s)
+
+if [ "$with_tests" = --tests ]; then
+  ctest --test-dir "$build" -LE 'slow|exhaustive|differential' -j "$(nproc)" --output-on-failure \
+    >"$build.test.log" 2>&1 || { tail -60 "$build.test.log"; failures=$((failures + 1)); }
+  grep -E 'tests passed|tests failed' "$build.test.log" | sed "s/^/$target: /"
+fi
+finished=$(date +%s)
+
+echo "$target: programs and $cases failure cases compared, $failures differences;" \
+  "build $((built - started)) s, runs $((compared - built)) s, tests $((finished - compared)) s"
+[ "$failures" -eq 0 ]
