@@ -41,6 +41,11 @@ case $target in
     export WINEPREFIX=${WINEPREFIX:-$root/build/wine-prefix} WINEDEBUG=-all
     mkdir -p "$WINEPREFIX"
     [ "$target" = windows-soft ] && options+=(-DSOFTWARE_EXTENDED=ON)
+    # wine makes its prefix at its first start, for some seconds, with
+    # messages and a second configuration pass in the background: done here
+    # and waited for, before any program of the build runs.
+    "$(command -v wine || echo /usr/lib/wine/wine64)" wineboot --init >/dev/null 2>&1 || true
+    "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
     ;;
   *)
     toolchain=$target
