@@ -51,7 +51,7 @@ case $target in
     toolchain=$target
     exe=
     if [ "$with_tests" = --tests ]; then
-      multiarch=$(sed -n 's/^set(CMAKE_LIBRARY_ARCHITECTURE \(.*\))$/\1/p' "$root/cmake/toolchains/$target.cmake")
+      multiarch=$(sed -n "s/^set(\(CMAKE_LIBRARY_ARCHITECTURE\|cross_triplet\) \(.*\))$/\2/p" "$root/cmake/toolchains/$target.cmake")
       debian_arch=$(dpkg-architecture -t "$multiarch" -qDEB_HOST_ARCH 2>/dev/null)
       export CROSS_SYSROOT=$root/build/sysroot-$debian_arch
       "$root/tools/cross_sysroot.sh" "$debian_arch" "$CROSS_SYSROOT" >"$build.sysroot.log" 2>&1 ||

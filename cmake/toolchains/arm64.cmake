@@ -1,20 +1,6 @@
-# Cross build for arm64 with Debian's cross compiler (aarch64-linux-gnu-g++);
-# the programs and tests run under qemu-aarch64. The environment variable
-# CROSS_SYSROOT, if set, names a folder with the target's libraries for the
-# tests (tools/cross_sysroot.sh).
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross build for arm64 with Debian's cross compiler (aarch64-linux-gnu-g++), run
+# under qemu-aarch64.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu $ENV{CROSS_SYSROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
-if(DEFINED ENV{CROSS_SYSROOT})
-  # The target's own headers there (gmp.h) lie in its multiarch folder.
-  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES $ENV{CROSS_SYSROOT}/usr/include/aarch64-linux-gnu)
-  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LD_LIBRARY_PATH=$ENV{CROSS_SYSROOT}/usr/lib/aarch64-linux-gnu)
-endif()
+set(cross_triplet aarch64-linux-gnu)
+set(cross_qemu qemu-aarch64)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -1,20 +1,6 @@
-# Cross build for ppc64el with Debian's cross compiler (powerpc64le-linux-
-# gnu-g++); the programs and tests run under qemu-ppc64le. The environment
-# variable CROSS_SYSROOT, if set, names a folder with the target's libraries
-# for the tests (tools/cross_sysroot.sh).
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross build for ppc64el (64-bit POWER, little-endian) with Debian's cross compiler (powerpc64le-linux-gnu-g++), run
+# under qemu-ppc64le.
 set(CMAKE_SYSTEM_PROCESSOR ppc64le)
-set(CMAKE_C_COMPILER powerpc64le-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER powerpc64le-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/powerpc64le-linux-gnu $ENV{CROSS_SYSROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_LIBRARY_ARCHITECTURE powerpc64le-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-ppc64le -L /usr/powerpc64le-linux-gnu)
-if(DEFINED ENV{CROSS_SYSROOT})
-  # The target's own headers there (gmp.h) lie in its multiarch folder.
-  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES $ENV{CROSS_SYSROOT}/usr/include/powerpc64le-linux-gnu)
-  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LD_LIBRARY_PATH=$ENV{CROSS_SYSROOT}/usr/lib/powerpc64le-linux-gnu)
-endif()
+set(cross_triplet powerpc64le-linux-gnu)
+set(cross_qemu qemu-ppc64le)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

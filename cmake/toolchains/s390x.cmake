@@ -1,20 +1,6 @@
-# Cross build for s390x with Debian's cross compiler (s390x-linux-gnu-g++);
-# the programs and tests run under qemu-s390x. The environment variable
-# CROSS_SYSROOT, if set, names a folder with the target's libraries for the
-# tests (tools/cross_sysroot.sh).
-set(CMAKE_SYSTEM_NAME Linux)
+# Cross build for s390x (big-endian) with Debian's cross compiler (s390x-linux-gnu-g++), run
+# under qemu-s390x.
 set(CMAKE_SYSTEM_PROCESSOR s390x)
-set(CMAKE_C_COMPILER s390x-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/s390x-linux-gnu $ENV{CROSS_SYSROOT})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_LIBRARY_ARCHITECTURE s390x-linux-gnu)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x -L /usr/s390x-linux-gnu)
-if(DEFINED ENV{CROSS_SYSROOT})
-  # The target's own headers there (gmp.h) lie in its multiarch folder.
-  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES $ENV{CROSS_SYSROOT}/usr/include/s390x-linux-gnu)
-  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LD_LIBRARY_PATH=$ENV{CROSS_SYSROOT}/usr/lib/s390x-linux-gnu)
-endif()
+set(cross_triplet s390x-linux-gnu)
+set(cross_qemu qemu-s390x)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

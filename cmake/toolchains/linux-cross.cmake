@@ -1,0 +1,22 @@
+# What every Linux cross build here shares: Debian's cross compiler
+# ${cross_triplet}-g++, the target's files in /usr/${cross_triplet}, and the
+# programs and tests run under ${cross_qemu}. A target's toolchain file sets
+# CMAKE_SYSTEM_PROCESSOR, cross_triplet and cross_qemu, then includes this.
+#
+# The environment variable CROSS_SYSROOT, if set, names a folder with the
+# target's libraries for the tests (tools/cross_sysroot.sh).
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_C_COMPILER ${cross_triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${cross_triplet}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${cross_triplet} $ENV{CROSS_SYSROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_LIBRARY_ARCHITECTURE ${cross_triplet})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} -L /usr/${cross_triplet})
+if(DEFINED ENV{CROSS_SYSROOT})
+  # The target's own headers there (gmp.h) lie in its multiarch folder.
+  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES $ENV{CROSS_SYSROOT}/usr/include/${cross_triplet})
+  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LD_LIBRARY_PATH=$ENV{CROSS_SYSROOT}/usr/lib/${cross_triplet})
+endif()
