@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the programs and the failure fixture for another target with
-# Debian's cross compilers, runs them under qemu-user or wine, and compares
+# Debian's cross compilers, runs them as the target's toolchain file says
+# (under qemu-user or wine, or natively: i686 on x86-64), and compares
 # every byte they write and every exit status with the golden files and with
 # the fixture of a native x86-64 build. With --tests, also builds the tests
 # for the target and runs the quick test suite there.
@@ -14,9 +15,10 @@
 # TARGET: i686, armhf, arm64, ppc64el, s390x, riscv64, mips64el, windows,
 # windows-soft (Windows with the software extended type). NATIVE_BUILD: a
 # build folder of this machine that has tests/failure_fixture. The build goes
-# to build/cross-TARGET. Needs the target's cross compiler, and qemu-user or
-# wine64; --tests on Linux targets also needs the target's libraries
-# unpacked by tools/cross_sysroot.sh (done here).
+# to build/cross-TARGET. Needs the target's cross compiler, and qemu-user,
+# wine64, or for i686 Debian's libc6:i386 and libstdc++6:i386; --tests on
+# Linux targets also needs the target's test libraries, which
+# tools/cross_sysroot.sh unpacks here.
 set -euo pipefail
 target=$1
 native=$(cd "$2" && pwd)
