@@ -56,8 +56,7 @@ TEST(Differential, Operations) {
                               to_hex(bits_of(s.value)) + " " + fault_name(s.fault));
             },
             x87_thread);
-        report(op.name, found);
-        EXPECT_EQ(found.count, 0u) << op.name << "\n" << found.described();
+        expect_no_difference(op.name, found);
     }
 }
 
@@ -78,8 +77,7 @@ TEST(Differential, StoreToSingle) {
             }
         },
         x87_thread);
-    report("store", found);
-    EXPECT_EQ(found.count, 0u) << found.described();
+    expect_no_difference("store", found);
 }
 
 TEST(Differential, WidenReal) {
@@ -99,8 +97,7 @@ TEST(Differential, WidenReal) {
             }
         },
         x87_thread);
-    report("widen real", found);
-    EXPECT_EQ(found.count, 0u) << found.described();
+    expect_no_difference("widen real", found);
 }
 
 TEST(Differential, WidenInteger) {
@@ -117,8 +114,7 @@ TEST(Differential, WidenInteger) {
                           to_hex(bits_of(soft::ext(n))));
         },
         x87_thread);
-    report("widen integer", found);
-    EXPECT_EQ(found.count, 0u) << found.described();
+    expect_no_difference("widen integer", found);
 }
 
 }  // namespace

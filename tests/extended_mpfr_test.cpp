@@ -254,8 +254,7 @@ TEST(ExtendedMpfr, Operations) {
                 add_if_any(found, check_operation(op, a, b));
             },
             mpfr_threads);
-        report(op.name, found);
-        EXPECT_EQ(found.count, 0u) << op.name << "\n" << found.described();
+        expect_no_difference(op.name, found);
     }
 }
 
@@ -307,8 +306,7 @@ TEST(ExtendedMpfr, StoreToSingle) {
     in_chunks(
         operands_per_operation, 15, found,
         [&](operands& gen, std::uint64_t) { add_if_any(found, check_store(gen.for_store())); }, mpfr_threads);
-    report("store", found);
-    EXPECT_EQ(found.count, 0u) << found.described();
+    expect_no_difference("store", found);
 }
 
 TEST(ExtendedMpfr, WidenReal) {
@@ -326,8 +324,7 @@ TEST(ExtendedMpfr, WidenReal) {
             add_if_any(found, check_widen(static_cast<std::uint32_t>(gen.next())));
         },
         mpfr_threads);
-    report("widen real", found);
-    EXPECT_EQ(found.count, 0u) << found.described();
+    expect_no_difference("widen real", found);
 }
 
 TEST(ExtendedMpfr, WidenInteger) {
@@ -346,8 +343,7 @@ TEST(ExtendedMpfr, WidenInteger) {
                 check_widen(static_cast<int>(static_cast<std::uint32_t>(gen.next() >> gen.uniform(0, 32)))));
         },
         mpfr_threads);
-    report("widen integer", found);
-    EXPECT_EQ(found.count, 0u) << found.described();
+    expect_no_difference("widen integer", found);
 }
 
 }  // namespace

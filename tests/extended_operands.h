@@ -5,6 +5,8 @@
 // over them, in chunks of fixed seeds over a few threads.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cinttypes>
@@ -202,8 +204,11 @@ void in_chunks(std::uint64_t n, std::uint64_t seed, differences& found, Check ch
     for_each_index_in_parallel(chunks, std::min(how.max_threads, hardware_threads()), one_chunk, how.hooks);
 }
 
-inline void report(const char* what, const differences& found) {
+// Prints how many operands of `what` were compared and how many differed,
+// and expects none to have differed, the first few shown if some did.
+inline void expect_no_difference(const char* what, const differences& found) {
     std::printf("%s: compared %" PRIu64 ", %" PRIu64 " differed\n", what, found.compared.load(),
                 found.count.load());
     std::fflush(stdout);
+    EXPECT_EQ(found.count, 0u) << what << "\n" << found.described();
 }
