@@ -53,8 +53,8 @@ case $target in
     toolchain=$target
     exe=
     if [ "$with_tests" = --tests ]; then
-      multiarch=$(sed -n "s/^set(\(CMAKE_LIBRARY_ARCHITECTURE\|cross_triplet\) \(.*\))$/\2/p" "$root/cmake/toolchains/$target.cmake")
-      debian_arch=$(dpkg-architecture -t "$multiarch" -qDEB_HOST_ARCH 2>/dev/null)
+      # The targets are named as Debian's architectures, but for i686.
+      debian_arch=$([ "$target" = i686 ] && echo i386 || echo "$target")
       export CROSS_SYSROOT=$root/build/sysroot-$debian_arch
       "$root/tools/cross_sysroot.sh" "$debian_arch" "$CROSS_SYSROOT" >"$build.sysroot.log" 2>&1 ||
         { cat "$build.sysroot.log"; exit 1; }

@@ -28,4 +28,5 @@ if(EXISTS /lib/ld-linux.so.2 AND EXISTS /usr/lib/i386-linux-gnu/libstdc++.so.6)
   set(CMAKE_CROSSCOMPILING_EMULATOR env LD_LIBRARY_PATH=${i686_test_libraries})
 else()
   set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 -L /usr/i686-linux-gnu -E LD_LIBRARY_PATH=${i686_test_libraries})
+  set(CROSS_QEMU_LAUNCHER ${CMAKE_CROSSCOMPILING_EMULATOR})  # as in linux-cross.cmake
 endif()

@@ -20,3 +20,6 @@ if(DEFINED ENV{CROSS_SYSROOT})
   set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES $ENV{CROSS_SYSROOT}/usr/include/${cross_triplet})
   list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LD_LIBRARY_PATH=$ENV{CROSS_SYSROOT}/usr/lib/${cross_triplet})
 endif()
+# The kernel cannot start the target's programs: a test that starts one
+# starts it through qemu (tests/CMakeLists.txt).
+set(CROSS_QEMU_LAUNCHER ${CMAKE_CROSSCOMPILING_EMULATOR})
