@@ -53,16 +53,48 @@ TEST(OutputFaults, AFileSizeLimit) {
     }
 }
 
-// A reader that has gone: like any command-line program the program dies by
+// A reader that has gone, before the start or while the program waits on a
+// full non-blocking pipe: like any command-line program the program dies by
 // SIGPIPE; started with SIGPIPE ignored it reports the failed write (EPIPE).
 TEST(OutputFaults, AReaderThatHasGone) {
+    const run_options gone[] = {
+        {.stdout_reader_gone = true},
+        {.stdout_full_nonblocking = true, .stdout_reader_leaves = true},
+    };
     for (const program& p : programs) {
-        const program_result killed = run_program(p.path, {.stdout_reader_gone = true});
-        EXPECT_EQ(killed.signal, SIGPIPE) << p.path;
-        EXPECT_EQ(killed.err, "") << p.path;
-        const program_result told = run_program(p.path, {.stdout_reader_gone = true, .ignore_sigpipe = true});
-        EXPECT_EQ(told.err, io_report(32)) << p.path;
-        EXPECT_EQ(told.status, 1) << p.path;
+        for (const run_options& options : gone) {
+            const std::string what = std::string(p.path) + (options.stdout_reader_gone ? "" : " non-blocking");
+            const program_result killed = run_program(p.path, options);
+            EXPECT_EQ(killed.signal, SIGPIPE) << what;
+            EXPECT_EQ(killed.err, "") << what;
+            run_options ignoring = options;
+            ignoring.ignore_sigpipe = true;
+            const program_result told = run_program(p.path, ignoring);
+            EXPECT_EQ(told.err, io_report(32)) << what;
+            EXPECT_EQ(told.status, 1) << what;
+        }
+    }
+}
+
+// A non-blocking pipe that is full when the program starts and is read
+// later: the program waits until it can write, and nothing is lost, written
+// twice or reported.
+TEST(OutputFaults, AFullNonBlockingPipeReadLater) {
+    for (const program& p : programs) {
+        const program_result r = run_program(p.path, {.stdout_full_nonblocking = true});
+        EXPECT_EQ(r.out, golden(p.golden)) << p.path;
+        EXPECT_EQ(r.err, "") << p.path;
+        EXPECT_EQ(r.status, 0) << p.path;
+    }
+}
+
+// Standard output fails and standard error's reader has gone too: the
+// program ends with status 1 without a word, not by SIGPIPE.
+TEST(OutputFaults, NowhereToReport) {
+    for (const program& p : programs) {
+        const program_result r = run_program(p.path, {.stdout_file = "/dev/full", .stderr_reader_gone = true});
+        EXPECT_EQ(r.signal, 0) << p.path;
+        EXPECT_EQ(r.status, 1) << p.path;
     }
 }
 

@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <utility>
 
 #include "launcher.h"
@@ -15,6 +19,24 @@
 extern char** environ;
 
 namespace {
+
+// Fills the pipe of writing end `fd`, which is non-blocking; the count of
+// bytes it took.
+std::size_t fill_pipe(int fd) {
+    const std::string block(4096, 'x');
+    std::size_t filled = 0;
+    for (std::size_t size = block.size(); size != 0; size /= 2) {
+        for (;;) {
+            const ssize_t n = write(fd, block.data(), size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            filled += static_cast<std::size_t>(n);
+        }
+    }
+    return filled;
+}
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> p;
@@ -68,6 +90,16 @@ program_result run_program(const std::string& path, const run_options& options) 
         close(out[0]);
         out[0] = -1;
     }
+    if (options.stderr_reader_gone) {
+        close(err[0]);
+        err[0] = -1;
+    }
+    std::size_t prefilled = 0;
+    if (options.stdout_full_nonblocking) {
+        if (fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK) != 0)
+            throw std::runtime_error("fcntl failed");
+        prefilled = fill_pipe(out[1]);
+    }
 
     std::vector<std::string> argv_strings;
     std::vector<std::string> env_strings = options.env;
@@ -104,9 +136,16 @@ program_result run_program(const std::string& path, const run_options& options) 
         close(out_fd);
 
     program_result result;
+    if (options.stdout_full_nonblocking) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.stdout_pause_ms));
+        if (options.stdout_reader_leaves) {
+            close(out[0]);
+            out[0] = -1;
+        }
+    }
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
-    int open_count = out[0] >= 0 ? 2 : 1;
+    int open_count = (out[0] >= 0 ? 1 : 0) + (err[0] >= 0 ? 1 : 0);
     char buffer[4096];
     while (open_count > 0) {
         poll(fds, 2, -1);
@@ -123,6 +162,7 @@ program_result run_program(const std::string& path, const run_options& options) 
             }
         }
     }
+    result.out.erase(0, prefilled);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;

@@ -18,6 +18,13 @@ struct run_options {
     bool close_stdout = false;
     std::string stdout_file{};        // standard output to this file instead of a pipe
     bool stdout_reader_gone = false;  // a pipe whose reading end is closed before the start
+    // A non-blocking pipe, full when the program starts and left full for a
+    // while (stdout_pause_ms): then read to its end, or with
+    // stdout_reader_leaves closed by its reader.
+    bool stdout_full_nonblocking = false;
+    bool stdout_reader_leaves = false;
+    int stdout_pause_ms = 500;
+    bool stderr_reader_gone = false;  // standard error a pipe whose reading end is closed
     bool ignore_sigpipe = false;      // started with SIGPIPE ignored, as some shells do
     long file_size_limit = -1;        // bytes, as by ulimit -f; -1 for none
 };

@@ -1,6 +1,7 @@
 // The operating system's calls, for POSIX systems.
 #include "system.h"
 
+#include <poll.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -12,12 +13,26 @@ static_assert(standard_output_handle == STDOUT_FILENO);
 
 namespace {
 
+// Waits until `handle`, a descriptor in non-blocking mode that could take
+// no more bytes, can take some; returns 0, or the errno of a failed wait.
+// A reader that has gone also ends the wait: the next write then fails.
+int wait_until_writable(int handle) {
+    pollfd descriptor{handle, POLLOUT, 0};
+    while (::poll(&descriptor, 1, -1) < 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
 // Writes what it can of the bytes to standard error; if that fails too,
 // nothing more can be said.
 void write_to_standard_error(const char* bytes, std::size_t n) {
     while (n != 0) {
         const ssize_t w = ::write(STDERR_FILENO, bytes, n);
         if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable(STDERR_FILENO) == 0)
             continue;
         if (w <= 0)
             return;
@@ -26,11 +41,15 @@ void write_to_standard_error(const char* bytes, std::size_t n) {
     }
 }
 
-// A write to standard output failed with `error` (an errno value).
+// A write to standard output failed with `error` (an errno value). The
+// program ends with status 1 whatever becomes of the report: a standard
+// error whose reader has gone makes the write fail instead of raising a
+// signal.
 [[noreturn]] void output_failure(int error) {
     char report[512];
     const std::size_t n = compose_write_failure(report, sizeof report,
                                                 error == ENOSPC || error == EDQUOT || error == EFBIG, error);
+    std::signal(SIGPIPE, SIG_IGN);
     write_to_standard_error(report, n);
     system_exit(1);
 }
@@ -47,6 +66,10 @@ void system_write(int handle, const char* bytes, std::size_t n) {
             n -= static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EINTR) {
             continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A non-blocking descriptor that is full for now: not a failure.
+            if (const int error = wait_until_writable(handle); error != 0)
+                output_failure(error);
         } else {
             output_failure(written == 0 ? ENOSPC : errno);
         }
