@@ -118,4 +118,10 @@ TEST(FailureReport, EveryFixtureCaseHasARow) {
     EXPECT_EQ(cases, rows) << "on one side only: " << testing::PrintToString(one_side);
 }
 
+// A list that cannot be written fails, so that a caller cannot take it for
+// an empty one.
+TEST(FailureReport, AFixtureListThatCannotBeWrittenFails) {
+    EXPECT_EQ(run_program(FAILURE_FIXTURE, {.args = {"--list"}, .stdout_file = "/dev/full"}).status, 1);
+}
+
 }  // namespace
