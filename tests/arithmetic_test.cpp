@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cfloat>
 
 #include "compare_real.h"
@@ -22,20 +23,23 @@ struct func_case {
     std::uint32_t expected;
 };
 
-TEST_F(Arithmetic, FuncValues) {
-    const func_case cases[] = {
-        {0x00000000, 2, 0x80000000},                               // (0 - k) * +0 is -0
-        {0x00000000, 8, 0x80000000}, {0x3F800000, 2, 0xBF800000},  // f(1, k) = 1 - k
-        {0x3F800000, 6, 0xC0A00000}, {0x40000000, 2, 0x00000000},  // f(k, k) = +0
-        {0x41000000, 8, 0x00000000}, {0x41000000, 2, 0x41C00000},  // 64^t2 rounds to exactly 4
-        {0x41000000, 4, 0x41800000}, {0x41000000, 6, 0x41000000},
-        {0x40000000, 4, 0xC04B2FF5}, {0x3F4CCCCD, 2, 0xBF845E54},
-    };
-    for (const auto& c : cases) {
+const func_case func_cases[] = {
+    {0x00000000, 2, 0x80000000},                               // (0 - k) * +0 is -0
+    {0x00000000, 8, 0x80000000}, {0x3F800000, 2, 0xBF800000},  // f(1, k) = 1 - k
+    {0x3F800000, 6, 0xC0A00000}, {0x40000000, 2, 0x00000000},  // f(k, k) = +0
+    {0x41000000, 8, 0x00000000}, {0x41000000, 2, 0x41C00000},  // 64^t2 rounds to exactly 4
+    {0x41000000, 4, 0x41800000}, {0x41000000, 6, 0x41000000},
+    {0x40000000, 4, 0xC04B2FF5}, {0x3F4CCCCD, 2, 0xBF845E54},
+};
+
+void expect_func_values() {
+    for (const auto& c : func_cases) {
         const float x = real_from_bits(c.x);
         EXPECT_EQ(bits_of(func(x, c.k)), c.expected) << std::hex << "x=" << c.x << " k=" << c.k;
     }
 }
+
+TEST_F(Arithmetic, FuncValues) { expect_func_values(); }
 
 TEST_F(Arithmetic, FuncWorkingValues) {
     // t2 of func: the single nearest 1/3, which lies above it, the tests'
@@ -78,21 +82,76 @@ TEST_F(Arithmetic, PowInt) {
         EXPECT_EQ(bits_of(pow_int(c.x, c.y)), c.expected) << c.x << "^" << c.y;
 }
 
-TEST_F(Arithmetic, PowReal) {
-    const power_case<float> cases[] = {
-        {0.0f, 2.0f, 0x00000000},                                 // a zero base gives +0 for y > 0
-        {-0.0f, 0.5f, 0x00000000},    {0.0f, 0.0f, 0x3F800000},   // y = 0 gives 1 for every finite x
-        {-5.0f, 0.0f, 0x3F800000},    {-2.0f, 3.0f, 0xC1000000},  // a negative base to an integral power
-        {-2.0f, 2.0f, 0x40800000},    {-2.0f, -1.0f, 0xBF000000},
-        {-1.0f, 0x1p30f, 0x3F800000},  // large integral exponents are even
-        {4.0f, 0.5f, 0x40000000},     {64.0f, third, 0x40800000},
-        {2.0f, -149.0f, 0x00000001},  // subnormal
-        {2.0f, -150.0f, 0x00000000},  // half the smallest subnormal: a tie, to even
-        {2.0f, -151.0f, 0x00000000},  {2.0f, 127.0f, 0x7F000000},
-        {0.5f, 126.0f, 0x00800000},
-    };
-    for (const auto& c : cases)
+const power_case<float> pow_real_cases[] = {
+    {0.0f, 2.0f, 0x00000000},                                 // a zero base gives +0 for y > 0
+    {-0.0f, 0.5f, 0x00000000},    {0.0f, 0.0f, 0x3F800000},   // y = 0 gives 1 for every finite x
+    {-5.0f, 0.0f, 0x3F800000},    {-2.0f, 3.0f, 0xC1000000},  // a negative base to an integral power
+    {-2.0f, 2.0f, 0x40800000},    {-2.0f, -1.0f, 0xBF000000},
+    {-1.0f, 0x1p30f, 0x3F800000},  // large integral exponents are even
+    {4.0f, 0.5f, 0x40000000},     {64.0f, third, 0x40800000},
+    {2.0f, -149.0f, 0x00000001},  // subnormal
+    {2.0f, -150.0f, 0x00000000},  // half the smallest subnormal: a tie, to even
+    {2.0f, -151.0f, 0x00000000},  {2.0f, 127.0f, 0x7F000000},
+    {0.5f, 126.0f, 0x00800000},
+};
+
+void expect_pow_real_values() {
+    for (const auto& c : pow_real_cases)
         EXPECT_EQ(bits_of(pow_real(c.x, c.y)), c.expected) << c.x << "^" << c.y;
+}
+
+TEST_F(Arithmetic, PowReal) { expect_pow_real_values(); }
+
+// The floating-point environment least like the one the programs need:
+// round toward zero and 53-bit precision on the x87; flush to zero,
+// denormals taken as zero and upward rounding for SSE; upward rounding on
+// other processors.
+void spoil_environment() {
+#if defined(__x86_64__) || defined(__i386__)
+    const unsigned short x87_control = 0x0E7F;
+    __asm__ volatile("fldcw %0" : : "m"(x87_control));
+#if defined(__SSE__)
+    const unsigned int mxcsr = 0xDFC0;
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+#endif
+#else
+    std::fesetround(FE_UPWARD);
+#endif
+}
+
+// arith_init makes the run's environment whatever the process started
+// with: ties go to even and subnormal results stay, in the extended type,
+// in the power's double arithmetic and in func.
+TEST(ArithInit, FromAHostileEnvironment) {
+    spoil_environment();
+    volatile double one = 1.0;
+    volatile double half_unit = 0x1p-53;
+    ASSERT_NE(one + half_unit, 1.0) << "the environment was not spoiled";
+    arith_init();
+
+    EXPECT_EQ(one + half_unit, 1.0);  // a tie, to even
+    volatile double smallest = 0x1p-1074;
+    EXPECT_EQ(smallest * 3.0, 0x1.8p-1073);  // a subnormal operand and result
+    volatile float x1 = 1.0f;
+    volatile float half_ulp = 0x1p-24f;
+    volatile float three_halves_ulp = 0x1.8p-23f;
+    volatile float tiny = 0x1p-60f;
+    volatile float smallest_real = 0x1p-149f;
+    const struct {
+        const char* what;
+        ext value;
+        float expected;
+    } ext_cases[] = {
+        {"1 + 2^-24, a tie, to even: down", ext(x1) + ext(half_ulp), 1.0f},
+        {"1 + 3*2^-24, a tie, to even: up", ext(x1) + ext(three_halves_ulp), 0x1.000004p0f},
+        {"(1 + 2^-60) - 1, in 64 bits", (ext(x1) + ext(tiny)) - ext(x1), 0x1p-60f},
+        {"1.5 * 2^-149, a subnormal tie, to even: up", ext(smallest_real) * ext(1.5f), 0x1p-148f},
+        {"2.5 * 2^-149, a subnormal tie, to even: down", ext(smallest_real) * ext(2.5f), 0x1p-148f},
+    };
+    for (const auto& c : ext_cases)
+        EXPECT_EQ(bits_of(to_real(c.value)), bits_of(c.expected)) << c.what;
+    expect_pow_real_values();
+    expect_func_values();
 }
 
 struct compare_case {
