@@ -6,19 +6,21 @@
 //
 // The programs run on a console that this test has to itself, since it
 // sends Ctrl-C to every process of the console: its own if no other process
-// shares it, else a new one. Where none can be had (wine gives a console
-// with a code page only in a terminal) the tests are skipped, or fail with
-// CONSOLE_REQUIRED=1 set.
+// shares it, else a new one. Where none can be had (under wine a new
+// console needs a display, or a terminal) the tests are skipped, or fail
+// with CONSOLE_REQUIRED=1 set.
 #include <gtest/gtest.h>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cp866.h"
 #include "programs.h"
+#include "windows_child.h"
 
 namespace {
 
@@ -71,11 +73,11 @@ protected:
         if (GetConsoleOutputCP() ==
             0) {  // still none, or one without a code page (wine's without a terminal)
             if (std::getenv("CONSOLE_REQUIRED") != nullptr)
-                FAIL() << "no console of its own";
-            GTEST_SKIP() << "no console of its own (under wine, run it in a terminal)";
+                FAIL() << "no console of its own (under wine, a console needs a display: run under xvfb-run)";
+            GTEST_SKIP() << "no console of its own (under wine, run it with a display, as under xvfb-run)";
         }
         screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              &inheritable_, OPEN_EXISTING, 0, nullptr);
+                              &inheritable, OPEN_EXISTING, 0, nullptr);
         ASSERT_NE(screen_, INVALID_HANDLE_VALUE);
         original_page_ = GetConsoleOutputCP();
         // This process outlives the Ctrl-C of a run; the programs take it.
@@ -112,106 +114,88 @@ protected:
         return rows;
     }
 
-    struct child {
-        PROCESS_INFORMATION process{};
-        HANDLE input = INVALID_HANDLE_VALUE;  // the writing end of its standard input
-    };
-
-    // Starts `path` with its standard output and error on `out` and its
-    // standard input on a pipe that stays open until `finish`.
-    child start(const std::string& path, const std::vector<std::string>& args, HANDLE out) {
-        child c;
-        HANDLE read_end;
-        if (!CreatePipe(&read_end, &c.input, &inheritable_, 0))
-            return c;
-        SetHandleInformation(c.input, HANDLE_FLAG_INHERIT, 0);
-        std::string command = "\"" + path + "\"";
-        for (const auto& a : args)
-            command += " " + a;
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = read_end;
-        startup.hStdOutput = out;
-        startup.hStdError = out;
-        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                            &c.process))
-            c.process.hProcess = nullptr;
-        CloseHandle(read_end);
-        return c;
-    }
-
-    // Closes its standard input and waits for its end; its exit status.
-    static DWORD finish(child& c) {
-        CloseHandle(c.input);
-        WaitForSingleObject(c.process.hProcess, 30000);
-        DWORD status = STILL_ACTIVE;
-        GetExitCodeProcess(c.process.hProcess, &status);
-        CloseHandle(c.process.hProcess);
-        CloseHandle(c.process.hThread);
-        return status;
-    }
-
-    SECURITY_ATTRIBUTES inheritable_{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE screen_ = INVALID_HANDLE_VALUE;
     UINT original_page_ = 0;
     SHORT width_ = 0;
     SHORT height_ = 0;
 };
 
-TEST_F(CodePage, ProgramsShowCyrillicAndPutThePageBack) {
-    struct page_case {
-        const char* what;
-        std::string path;
-        std::vector<std::string> args;
-        std::string written;
-        DWORD status;
-        bool interrupted;  // by Ctrl-C once the text is on the screen
-    };
-    const std::string report =
-        report_text("REAL divide by zero ", " 2100");  // the fixture's case after its record
-    const page_case cases[] = {
-        {"kvad, the end of main", KVAD_PROGRAM, {}, golden("kvad.out"), 0, false},
-        {"ekst, the end of main", EKST_PROGRAM, {}, golden("ekst.out"), 0, false},
-        {"an error report",
-         FAILURE_FIXTURE,
-         {"divide_by_zero", "record"},
-         "before" + report + "\r\n",
-         1,
-         false},
-        {"Ctrl-C", CONSOLE_FIXTURE, {}, waiting, 0, true},
-    };
-    for (const UINT old_page : {437u, 1251u}) {
-        for (const page_case& c : cases) {
-            const std::string what = std::string(c.what) + ", page " + std::to_string(old_page);
-            ASSERT_TRUE(SetConsoleOutputCP(old_page)) << what;
-            clear_screen();
-            const std::vector<std::wstring> expected = rows_of(c.written);
-            child run = start(c.path, c.args, screen_);
-            ASSERT_NE(run.process.hProcess, nullptr) << what;
-            if (c.interrupted) {
-                for (int i = 0; i < 1000 && screen_rows(expected.size()) != expected; ++i)
-                    Sleep(10);
-                GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
-                WaitForSingleObject(run.process.hProcess, 30000);
-            }
-            const DWORD status = finish(run);
-            EXPECT_EQ(screen_rows(expected.size()), expected) << what;
-            EXPECT_EQ(GetConsoleOutputCP(), old_page) << what;
-            if (!c.interrupted) {
-                EXPECT_EQ(status, c.status) << what;
-            }
-        }
+// What a program writes on the console, and how it ends.
+enum class run_kind { kvad, ekst, error_report, ctrl_c };
+
+struct console_run {
+    std::string path;
+    std::vector<std::string> args;
+    std::string written;
+    DWORD status;
+    bool interrupted;  // by Ctrl-C once the text is on the screen
+};
+
+const char* const run_names[] = {"kvad", "ekst", "error_report", "ctrl_c"};
+
+void PrintTo(run_kind kind, std::ostream* os) { *os << run_names[static_cast<int>(kind)]; }
+
+console_run run_of(run_kind kind) {
+    switch (kind) {
+    case run_kind::kvad:  // the end of main
+        return {KVAD_PROGRAM, {}, golden("kvad.out"), 0, false};
+    case run_kind::ekst:
+        return {EKST_PROGRAM, {}, golden("ekst.out"), 0, false};
+    case run_kind::error_report:  // the fixture's case after its record
+        return {FAILURE_FIXTURE,
+                {"divide_by_zero", "record"},
+                "before" + report_text("REAL divide by zero ", " 2100") + "\r\n",
+                1,
+                false};
+    case run_kind::ctrl_c:
+        return {CONSOLE_FIXTURE, {}, waiting, 0, true};
+    }
+    return {};
+}
+
+// Each way out of a program, from a console that had another code page.
+class ProgramOnTheConsole : public CodePage, public testing::WithParamInterface<std::tuple<run_kind, UINT>> {};
+
+TEST_P(ProgramOnTheConsole, ShowsCyrillicAndPutsThePageBack) {
+    const auto [kind, old_page] = GetParam();
+    const console_run c = run_of(kind);
+    ASSERT_TRUE(SetConsoleOutputCP(old_page));
+    clear_screen();
+    const std::vector<std::wstring> expected = rows_of(c.written);
+    windows_child run = start_child(c.path, c.args, screen_, screen_);
+    ASSERT_NE(run.process.hProcess, nullptr);
+    if (c.interrupted) {
+        for (int i = 0; i < 1000 && screen_rows(expected.size()) != expected; ++i)
+            Sleep(10);
+        GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+        WaitForSingleObject(run.process.hProcess, 30000);
+    }
+    const DWORD status = finish_child(run);
+    EXPECT_EQ(screen_rows(expected.size()), expected);
+    EXPECT_EQ(GetConsoleOutputCP(), old_page);
+    if (!c.interrupted) {
+        EXPECT_EQ(status, c.status);
     }
 }
+
+std::string run_name(const testing::TestParamInfo<std::tuple<run_kind, UINT>>& info) {
+    return std::string(run_names[static_cast<int>(std::get<0>(info.param))]) + "_from_page_" +
+           std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, ProgramOnTheConsole,
+                         testing::Combine(testing::Values(run_kind::kvad, run_kind::ekst, run_kind::error_report,
+                                                          run_kind::ctrl_c),
+                                          testing::Values(437u, 1251u)),
+                         run_name);
 
 TEST_F(CodePage, OutputElsewhereLeavesTheConsoleAlone) {
     ASSERT_TRUE(SetConsoleOutputCP(437));
     const std::string file = testing::TempDir() + "console_fixture.out";
     const HANDLE out = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   &inheritable_, CREATE_ALWAYS, 0, nullptr);
+                                   &inheritable, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
-    child run = start(CONSOLE_FIXTURE, {}, out);
+    windows_child run = start_child(CONSOLE_FIXTURE, {}, out, out);
     CloseHandle(out);
     ASSERT_NE(run.process.hProcess, nullptr);
     // The record reaches the file while the program waits: its start is over.
@@ -221,7 +205,7 @@ TEST_F(CodePage, OutputElsewhereLeavesTheConsoleAlone) {
         written = file_bytes(file);
     }
     EXPECT_EQ(GetConsoleOutputCP(), 437u);
-    EXPECT_EQ(finish(run), 0u);
+    EXPECT_EQ(finish_child(run), 0u);
     EXPECT_EQ(file_bytes(file), waiting + "\r\n");
 }
 
