@@ -16,7 +16,8 @@
 # windows-soft (Windows with the software extended type). NATIVE_BUILD: a
 # build folder of this machine that has tests/failure_fixture. The build goes
 # to build/cross-TARGET. Needs the target's cross compiler, and qemu-user,
-# wine64, or for i686 Debian's libc6:i386 and libstdc++6:i386; --tests on
+# wine64 with xvfb and xauth (a virtual display for wine's console), or for
+# i686 Debian's libc6:i386 and libstdc++6:i386; --tests on
 # Linux targets also needs the target's test libraries, which
 # tools/cross_sysroot.sh unpacks here.
 set -euo pipefail
@@ -38,9 +39,25 @@ build=$root/build/cross-$target
 options=(-DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF)
 case $target in
   windows | windows-soft)
+    # wine gives a console to a program that makes one (the code-page tests
+    # do) only where there is a display: the whole check runs on a virtual
+    # one of its own, so that every wine process of it sees the same.
+    if [ -z "${CROSS_CHECK_DISPLAY:-}" ]; then
+      command -v xvfb-run >/dev/null && command -v xauth >/dev/null ||
+        { echo "$target: needs xvfb-run and xauth (Debian's xvfb and xauth) for wine's console"; exit 1; }
+      CROSS_CHECK_DISPLAY=1 exec xvfb-run -a "$0" "$@"
+    fi
     toolchain=windows-x86_64
     exe=.exe
+    # Everything wine keeps goes to the build folder: its prefix, and a HOME
+    # of its own for the folders it links the prefix's user folders to; no
+    # menu entries, and no offer to download add-ons.
     export WINEPREFIX=${WINEPREFIX:-$root/build/wine-prefix} WINEDEBUG=-all
+    export HOME=$root/build/wine-home
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    mkdir -p "$HOME"
+    # Given a display, the code-page tests must get a console.
+    export CONSOLE_REQUIRED=1
     mkdir -p "$WINEPREFIX"
     [ "$target" = windows-soft ] && options+=(-DSOFTWARE_EXTENDED=ON)
     # wine makes its prefix at its first start, for some seconds, with
@@ -117,9 +134,15 @@ compared=$(date +%s)
 if [ "$with_tests" = --tests ]; then
   ctest --test-dir "$build" -LE 'slow|exhaustive|differential' -j "$(nproc)" --output-on-failure \
     >"$build.test.log" 2>&1 || { tail -60 "$build.test.log"; failures=$((failures + 1)); }
+  # Each case of the console, by name, so that the log shows it ran.
+  grep -E 'Test +#[0-9]+: .*(ProgramOnTheConsole|CodePage\.)' "$build.test.log" | sed -E "s/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /$target: /" || true
   grep -E 'tests passed|tests failed' "$build.test.log" | sed "s/^/$target: /"
 fi
 finished=$(date +%s)
+if [ -n "${WINEPREFIX:-}" ]; then
+  # wine's processes end before the display does.
+  "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
+fi
 
 echo "$target: programs and $cases failure cases compared, $failures differences;" \
   "build $((built - started)) s, runs $((compared - built)) s, tests $((finished - compared)) s"
