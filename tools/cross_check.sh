@@ -49,6 +49,7 @@ case $target in
     fi
     toolchain=windows-x86_64
     exe=.exe
+    wine=yes
     # Everything wine keeps goes to the build folder: its prefix, and a HOME
     # of its own for the folders it links the prefix's user folders to; no
     # menu entries, and no offer to download add-ons.
@@ -69,6 +70,7 @@ case $target in
   *)
     toolchain=$target
     exe=
+    wine=
     if [ "$with_tests" = --tests ]; then
       # The targets are named as Debian's architectures, but for i686.
       debian_arch=$([ "$target" = i686 ] && echo i386 || echo "$target")
@@ -139,7 +141,7 @@ if [ "$with_tests" = --tests ]; then
   grep -E 'tests passed|tests failed' "$build.test.log" | sed "s/^/$target: /"
 fi
 finished=$(date +%s)
-if [ -n "${WINEPREFIX:-}" ]; then
+if [ -n "$wine" ]; then
   # wine's processes end before the display does.
   "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
 fi
