@@ -154,7 +154,8 @@ console_run run_of(run_kind kind) {
 }
 
 // Each way out of a program, from a console that had another code page.
-class ProgramOnTheConsole : public CodePage, public testing::WithParamInterface<std::tuple<run_kind, UINT>> {};
+class ProgramOnTheConsole : public CodePage,
+                            public testing::WithParamInterface<std::tuple<run_kind, UINT>> {};
 
 TEST_P(ProgramOnTheConsole, ShowsCyrillicAndPutsThePageBack) {
     const auto [kind, old_page] = GetParam();
@@ -184,8 +185,8 @@ std::string run_name(const testing::TestParamInfo<std::tuple<run_kind, UINT>>& i
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, ProgramOnTheConsole,
-                         testing::Combine(testing::Values(run_kind::kvad, run_kind::ekst, run_kind::error_report,
-                                                          run_kind::ctrl_c),
+                         testing::Combine(testing::Values(run_kind::kvad, run_kind::ekst,
+                                                          run_kind::error_report, run_kind::ctrl_c),
                                           testing::Values(437u, 1251u)),
                          run_name);
 

@@ -63,7 +63,8 @@ TEST(OutputFaults, AReaderThatHasGone) {
     };
     for (const program& p : programs) {
         for (const run_options& options : gone) {
-            const std::string what = std::string(p.path) + (options.stdout_reader_gone ? "" : " non-blocking");
+            const std::string what =
+                std::string(p.path) + (options.stdout_reader_gone ? "" : " non-blocking");
             const program_result killed = run_program(p.path, options);
             EXPECT_EQ(killed.signal, SIGPIPE) << what;
             EXPECT_EQ(killed.err, "") << what;
@@ -92,7 +93,8 @@ TEST(OutputFaults, AFullNonBlockingPipeReadLater) {
 // program ends with status 1 without a word, not by SIGPIPE.
 TEST(OutputFaults, NowhereToReport) {
     for (const program& p : programs) {
-        const program_result r = run_program(p.path, {.stdout_file = "/dev/full", .stderr_reader_gone = true});
+        const program_result r =
+            run_program(p.path, {.stdout_file = "/dev/full", .stderr_reader_gone = true});
         EXPECT_EQ(r.signal, 0) << p.path;
         EXPECT_EQ(r.status, 1) << p.path;
     }

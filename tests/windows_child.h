@@ -8,7 +8,7 @@
 #include <vector>
 
 struct windows_child {
-    PROCESS_INFORMATION process{};    // process.hProcess is null if it did not start
+    PROCESS_INFORMATION process{};        // process.hProcess is null if it did not start
     HANDLE input = INVALID_HANDLE_VALUE;  // the writing end of its standard input
 };
 
