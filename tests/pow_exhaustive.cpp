@@ -2,13 +2,15 @@
 // exponent of the test function) at every positive finite single x against
 // the exact reference, sharded over all cores, with both versions of its
 // fast path (with and without fused multiply-add). Prints how many bases
-// were checked and how many differed; exits 1 if any did.
+// were checked and how many differed, and each base that the path at this
+// exponent leaves to the general one; exits 1 if any differed.
 //   pow_exhaustive [first_bits last_bits]   (default: 00000001 7F7FFFFF)
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "extended.h"
 #include "float_bits.h"
@@ -30,6 +32,10 @@ int main(int argc, char** argv) {
     const std::uint64_t chunks = first <= last ? (last - first) / chunk + 1 : 0;
     std::atomic<std::uint64_t> checked{0};
     std::atomic<std::uint64_t> differed{0};
+    // The bases that the path at this exponent leaves to the general one.
+    std::atomic<std::uint64_t> undecided_plain{0};
+    std::atomic<std::uint64_t> undecided_fused{0};
+    const bool fused = fused_power_available();
     const auto start = std::chrono::steady_clock::now();
     const auto one_chunk = [&](std::uint64_t c) {
         const std::uint64_t from = first + c * chunk;
@@ -45,6 +51,12 @@ int main(int argc, char** argv) {
                 differed.fetch_add(1) < 20)
                 std::printf("differs: x=%08" PRIX32 " got %a want %a\n", bits, static_cast<double>(got),
                             static_cast<double>(want));
+            if (!third_power_decides_plain(x))
+                std::printf("left to the general path, plain: x=%08" PRIX32 " (%u)\n", bits,
+                            static_cast<unsigned>(++undecided_plain));
+            if (fused && !third_power_decides_fused(x))
+                std::printf("left to the general path, fused: x=%08" PRIX32 " (%u)\n", bits,
+                            static_cast<unsigned>(++undecided_fused));
             ++n;
         }
         checked += n;
@@ -55,5 +67,8 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("checked %" PRIu64 " bases, %" PRIu64 " differed, %.1f s on %u threads\n", checked.load(),
                 differed.load(), seconds, threads);
+    std::printf(
+        "left to the general path: %" PRIu64 " without fused multiply-add, %s\n", undecided_plain.load(),
+        fused ? (std::to_string(undecided_fused.load()) + " with it").c_str() : "no fused version here");
     return differed == 0 ? 0 : 1;
 }

@@ -73,6 +73,23 @@ TEST(PowerSample, ExponentOfTheTestFunctionOverEveryBinade) {
     EXPECT_GT(t.checked, 500000u);
 }
 
+// Bases whose power at the test function's exponent lies so close to a
+// rounding boundary that its own path leaves them to the general one: they
+// still get the nearest single.
+TEST(PowerSample, ExponentOfTheTestFunctionNearABoundary) {
+    const std::uint32_t bases[] = {0x3FF5F560u, 0x3FFD702Cu};
+    tally t;
+    for (const std::uint32_t b : bases) {
+        const float x = real_from_bits(b);
+        EXPECT_FALSE(third_power_decides_plain(x)) << std::hex << b;
+        if (fused_power_available()) {
+            EXPECT_FALSE(third_power_decides_fused(x)) << std::hex << b;
+        }
+        check_power(t, x, third);
+    }
+    EXPECT_EQ(t.differed, 0u);
+}
+
 // Calls `use` with `count` random pairs whose powers spread over a part of
 // the range of singles: a random base other than 1, and an exponent chosen
 // so that log2 of the power is uniform over [low, high]. Returns nothing for

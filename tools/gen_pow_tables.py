@@ -19,6 +19,11 @@ EXP2_TABLE_SIZE = 1 << int(constants["pow_exp2_table_bits"])
 LOG2_DEGREE = int(constants["pow_log2_degree"])
 EXP2_DEGREE = int(constants["pow_exp2_degree"])
 HALF = LOG_TABLE_SIZE // 2  # entries below 1, of width 1/(2 LOG_TABLE_SIZE); those above, 1/LOG_TABLE_SIZE
+THIRD_Y_BITS = int(re.search(r"pow_third_y_bits = 0x([0-9A-Fa-f]+)u;", HEADER.read_text()).group(1), 16)
+THIRD_TABLE_SIZE = 1 << int(constants["pow_third_table_bits"])
+THIRD_EXPONENT_BIAS = int(constants["pow_third_exponent_bias"])
+THIRD_EXPONENT_COUNT = int(constants["pow_third_exponent_count"])
+THIRD_DEGREE = int(constants["pow_third_degree"])
 
 
 def nearest_double(d):
@@ -71,6 +76,46 @@ for k in range(1, EXP2_DEGREE + 1):
     fact *= k
     exp_coefficients.append(nearest_double((LN2 / 128) ** k / fact))
 
+# The power at the one exponent y of THIRD_Y_BITS (a positive normal single):
+#   x = 2^e m, m = 1 + f in [1, 2); j = the top bits of f; c_j near 1/(1 + (j + 1/2)/256)
+#   with 20 significant bits, so that m c_j = 1 + r is exact in double;
+#   x^y = 2^(e y) c_j^-y (1 + r)^y, and (1 + r)^y = 1 + r q(r).
+y_exact = Fraction(0x800000 | (THIRD_Y_BITS & 0x7FFFFF), 2 ** (150 - (THIRD_Y_BITS >> 23)))
+Y_DEC = Decimal(y_exact.numerator) / Decimal(y_exact.denominator)
+third_exponents = [nearest_double(((i - THIRD_EXPONENT_BIAS) * Y_DEC * LN2).exp()) for i in range(THIRD_EXPONENT_COUNT)]
+third_rows = []
+reach = Fraction(0)  # the largest |r| over every m of every entry
+for j in range(THIRD_TABLE_SIZE):
+    c = round_to_bits(1 / (1 + Fraction(2 * j + 1, 2 * THIRD_TABLE_SIZE)), 20)
+    lowest_m = 1 + Fraction(j, THIRD_TABLE_SIZE)
+    highest_m = 1 + Fraction(j + 1, THIRD_TABLE_SIZE) - Fraction(1, 2**23)
+    reach = max(reach, abs(lowest_m * c - 1), abs(highest_m * c - 1))
+    c_to_minus_y = (-Y_DEC * log2(c) * LN2).exp()
+    third_rows.append((float(c), nearest_double(c_to_minus_y)))
+assert reach < Fraction(1, 2**9) * (1 + Fraction(1, 2**18))
+
+
+def binomial(a, k):
+    b = Fraction(1)
+    for i in range(k):
+        b = b * (a - i) / (i + 1)
+    return b
+
+
+# ((1 + r)^y - 1) / r = sum_k binomial(y, k + 1) r^k. The term of r^THIRD_DEGREE is
+# economised over |r| <= reach by the Chebyshev polynomial of that degree
+# (degree 4: r^4 ~ reach^2 r^2 - reach^4 / 8), which leaves the error
+# |b| reach^4 / 8 in q; the rest of the series is smaller still.
+assert THIRD_DEGREE == 4
+q = [binomial(y_exact, k + 1) for k in range(THIRD_DEGREE + 1)]
+b = q[THIRD_DEGREE]
+q[0] -= b * reach**4 / 8
+q[2] += b * reach**2
+rest = sum(abs(binomial(y_exact, k + 1)) * reach**k for k in range(THIRD_DEGREE + 1, THIRD_DEGREE + 8))
+third_error = reach * (abs(b) * reach**4 / 8 + rest)  # in (1 + r)^y, absolute
+assert third_error < Fraction(1, 2**53), float(third_error)
+third_coefficients = [float(v) for v in q[:THIRD_DEGREE]]
+
 out = ["// Written by tools/gen_pow_tables.py; do not edit.", "// clang-format off", '#include "pow_tables.h"', ""]
 out.append("const pow_log_entry pow_log_table[pow_log_table_size] = {")
 for c, l in rows:
@@ -90,6 +135,21 @@ out.append("")
 out.append("const double pow_exp2_coefficients[pow_exp2_degree] = {")
 for v in exp_coefficients:
     out.append(f"    {v.hex()},")
+out.append("};")
+out.append("")
+out.append("const pow_third_tables pow_third = {")
+out.append("    {")
+for c, v in third_rows:
+    out.append(f"        {{{c.hex()}, {v.hex()}}},")
+out.append("    },")
+out.append("    {")
+for i, v in enumerate(third_exponents):
+    out.append(f"        {{{v.hex()}, {float(Fraction(2) ** (THIRD_EXPONENT_BIAS - i)).hex()}}},")
+out.append("    },")
+out.append("    {")
+for v in third_coefficients:
+    out.append(f"        {v.hex()},")
+out.append("    },")
 out.append("};")
 # The committed file by default; a test writes to a temporary file and
 # compares the two.

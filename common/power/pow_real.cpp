@@ -16,6 +16,11 @@
 // The bound used everywhere is (|z| + 2) 2^-48 relative, a margin of 4 over
 // that analysis; it holds with and without fused multiply-add.
 //
+// At y = 3EAAAAAB, the single nearest 1/3 and the programs' one exponent, a
+// path of its own comes first, with tables and a budget of its own
+// (third_power, below): no logarithm, no division, and a rounding test that
+// leaves about one base in 31 million to the path above.
+//
 // Rounding test: with |z| < 127.004 the bound is below 4160 units in the
 // last place of the double v. v rounds to single as x^y does unless a
 // rounding boundary of single (a midpoint between two singles) lies within
@@ -35,6 +40,7 @@
 // boundary.
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "arith_failure.h"
@@ -42,7 +48,6 @@
 #include "pow_real.h"
 #include "pow_tables.h"
 #include "power_paths.h"
-
 
 // The error bounds hold for double arithmetic that rounds each operation to
 // double; in wider registers (x87 on 32-bit x86 without SSE2) they do not.
@@ -150,6 +155,16 @@ struct fast_attempt {
     double v;
 };
 
+// Whether a rounding boundary of single (a midpoint between two singles)
+// may lie within `slack` units of the last place of the double v: the 29
+// bits of v below the single's last place lie within `slack` of 2^28. Else
+// every value within that error of v rounds to the single that v rounds to.
+inline bool near_single_midpoint(double v, std::uint64_t slack) {
+    constexpr std::uint64_t below_last_place = (std::uint64_t{1} << 29) - 1;
+    const std::uint64_t low = bits_of(v) & below_last_place;
+    return ((low - ((std::uint64_t{1} << 28) - slack)) & below_last_place) <= 2 * slack;
+}
+
 template <bool Fused>
 [[gnu::always_inline]] inline fast_attempt fast_power(float x, float y) {
     const std::uint32_t bits = bits_of(x);
@@ -179,11 +194,82 @@ template <bool Fused>
     // last place must lie further than that from the midpoint 2^28: then no
     // rounding boundary lies within the error, and v rounds as x^y does.
     constexpr std::uint64_t slack = 4160;
-    constexpr std::uint64_t below_last_place = (std::uint64_t{1} << 29) - 1;
-    const std::uint64_t low = bits_of(v) & below_last_place;
-    if (((low - ((std::uint64_t{1} << 28) - slack)) & below_last_place) <= 2 * slack) [[unlikely]]
+    if (near_single_midpoint(v, slack)) [[unlikely]]
         return {false, true, 0.0f, t, v};
     return {true, true, static_cast<float>(v), t, v};
+}
+
+// The tables of the path at y = pow_third_y_bits, by their bytes: both
+// entries of a call are found from the one address.
+inline const char* third_tables() { return reinterpret_cast<const char*>(&pow_third); }
+
+// From the bits of x = 2^e m, m in [1, 2) as a double, and the entry of e.
+template <bool Fused, class Outcome>
+[[gnu::always_inline]] inline auto third_power_of(float x, std::uint32_t bits, double m,
+                                                  const pow_third_exponent& exponent) {
+    // The entry of the 8 bits of m below its leading one (bits 15 to 22 of
+    // x), as a byte offset into the table of 16-byte entries.
+    static_assert(pow_third_table_bits == 8 && sizeof(pow_third_entry) == 16);
+    const auto& entry = *reinterpret_cast<const pow_third_entry*>(
+        third_tables() + offsetof(pow_third_tables, entries) + ((bits >> 11) & 0xFF0u));
+    const double r = mul_add<Fused>(m, entry.c, -1.0);  // exact
+    const double* q = pow_third.coefficients;
+    const double poly = mul_add<Fused>(mul_add<Fused>(mul_add<Fused>(q[3], r, q[2]), r, q[1]), r, q[0]);
+    const double s = exponent.power * entry.c_to_minus_y;
+    const double v = mul_add<Fused>(s * r, poly, s);
+    constexpr std::uint64_t slack = 8;
+    if (near_single_midpoint(v, slack)) [[unlikely]]
+        return Outcome::left(x);
+    return Outcome::decided(static_cast<float>(v));
+}
+
+// A subnormal x, normalised exactly by 2^23 first; m from its bits. (A copy
+// of its own, so that the common path keeps its constant offset into the
+// table.)
+template <bool Fused, class Outcome>
+[[gnu::always_inline]] inline auto third_power_of_subnormal(float x) {
+    const std::uint32_t bits = bits_of(x * 0x1p23f);
+    const double m = static_cast<double>(real_from_bits((bits & 0x007FFFFFu) | 0x3F800000u));
+    return third_power_of<Fused, Outcome>(
+        x, bits, m, pow_third.exponents[(bits >> 23) + (pow_third_exponent_bias - 127 - 23)]);
+}
+
+// x^y at y = pow_third_y_bits (the single nearest 1/3) for every positive
+// finite x, with no logarithm and no division: decided, with the nearest
+// single, unless the evaluation lies too close to a rounding boundary, and
+// not for x <= 0, infinities and NaN.
+//   x = 2^e m, m in [1, 2) (a subnormal x normalised by 2^23 first);
+//   m c = 1 + r exactly, c with 20 significant bits from the entry of the
+//   top 8 bits of m - 1, |r| <= 2^-9 (1 + 2^-18);
+//   x^y = 2^(e y) c^-y (1 + r)^y, (1 + r)^y ~ 1 + r q(r), q of degree 3.
+// Error budget, relative, in units u = 2^-53: the entries 2^(e y) and c^-y
+// and their product s, u/2 each; the polynomial's approximation below 2^-53
+// in (1 + r)^y >= 1 - 2^-9, at most 1.002 u; the rounding errors of r q(r),
+// of size below 2^-10.5, under 0.01 u; the last multiply-add, u/2. In all
+// below 3.02 u, that is below 3.02 units in the last place of v (whose unit
+// is at least u v). The rounding test allows 8 units, a margin of 2.6 over
+// that analysis, with and without fused multiply-add; it fails for about
+// one base in 2^29 / 17, some 31 million. Every power lies between 2^-50
+// and 2^43, well inside the normal singles.
+//
+// `Outcome` says what becomes of the result: Outcome::decided(v) for the
+// single v, Outcome::left(x) for a base that the path leaves.
+template <bool Fused, class Outcome>
+[[gnu::always_inline]] inline auto third_power(float x) {
+    const std::uint32_t bits = bits_of(x);
+    if (bits - 0x00800000u >= 0x7F000000u) [[unlikely]] {
+        if (bits - 1u < 0x007FFFFFu)
+            return third_power_of_subnormal<Fused, Outcome>(x);
+        return Outcome::left(x);  // x <= 0, infinite or NaN
+    }
+    // The entry of e: the biased exponent of x (bits 23 to 30) as a byte
+    // offset into the table of 16-byte entries, moved.
+    static_assert(sizeof(pow_third_exponent) == 16);
+    const auto& exponent = *reinterpret_cast<const pow_third_exponent*>(
+        third_tables() + offsetof(pow_third_tables, exponents) +
+        (pow_third_exponent_bias - 127) * sizeof(pow_third_exponent) + ((bits >> 19) & 0xFF0u));
+    const double m = static_cast<double>(x) * exponent.inverse;  // exact
+    return third_power_of<Fused, Outcome>(x, bits, m, exponent);
 }
 
 // x^y for finite x > 0 and finite y != 0 from t = 128 y log2(x) and its
@@ -258,7 +344,7 @@ bool is_integer(float y) {
 }
 
 template <bool Fused>
-[[gnu::always_inline]] inline power_result positive_power_by(float x, float y) {
+[[gnu::always_inline]] inline power_result general_positive_power(float x, float y) {
     const fast_attempt a = fast_power<Fused>(x, y);
     if (a.decided)
         return {a.result, false};
@@ -266,11 +352,47 @@ template <bool Fused>
 }
 
 template <bool Fused>
-[[gnu::always_inline]] inline float pow_real_by(float x, float y) {
+[[gnu::always_inline]] inline float general_pow_real(float x, float y) {
     const fast_attempt a = fast_power<Fused>(x, y);
     if (a.decided) [[likely]]
         return a.result;
     return rare_pow_real(x, y, a);
+}
+
+// What the path at y = pow_third_y_bits leaves, the general path decides
+// (either version of it gives the nearest single).
+[[gnu::noinline]] power_result third_positive_power_left(float x) {
+    return general_positive_power<false>(x, real_from_bits(pow_third_y_bits));
+}
+[[gnu::noinline]] float third_pow_real_left(float x) {
+    return general_pow_real<false>(x, real_from_bits(pow_third_y_bits));
+}
+
+struct third_to_pow_real {
+    static float decided(float v) { return v; }
+    static float left(float x) { return third_pow_real_left(x); }
+};
+struct third_to_positive_power {
+    static power_result decided(float v) { return {v, false}; }
+    static power_result left(float x) { return third_positive_power_left(x); }
+};
+struct third_decides {
+    static bool decided(float) { return true; }
+    static bool left(float) { return false; }
+};
+
+template <bool Fused>
+[[gnu::always_inline]] inline power_result positive_power_by(float x, float y) {
+    if (bits_of(y) == pow_third_y_bits)
+        return third_power<Fused, third_to_positive_power>(x);
+    return general_positive_power<Fused>(x, y);
+}
+
+template <bool Fused>
+[[gnu::always_inline]] inline float pow_real_by(float x, float y) {
+    if (bits_of(y) == pow_third_y_bits) [[likely]]
+        return third_power<Fused, third_to_pow_real>(x);
+    return general_pow_real<Fused>(x, y);
 }
 
 }  // namespace
@@ -305,10 +427,13 @@ bool fused_power_available() { return processor_has_fma(); }
 [[gnu::target("fma")]] power_result positive_power_fused(float x, float y) {
     return positive_power_by<true>(x, y);
 }
+[[gnu::target("fma")]] bool third_power_decides_fused(float x) { return third_power<true, third_decides>(x); }
 #else
 float pow_real(float x, float y) { return pow_real_by<false>(x, y); }
 bool fused_power_available() { return false; }
 power_result positive_power_fused(float x, float y) { return positive_power_by<false>(x, y); }
+bool third_power_decides_fused(float x) { return third_power<false, third_decides>(x); }
 #endif
 
 power_result positive_power_plain(float x, float y) { return positive_power_by<false>(x, y); }
+bool third_power_decides_plain(float x) { return third_power<false, third_decides>(x); }

@@ -15,6 +15,13 @@ power_result positive_power_plain(float x, float y);
 power_result positive_power_fused(float x, float y);
 bool fused_power_available();
 
+// The path at y = pow_third_y_bits (pow_tables.h) alone, in the same two
+// versions: whether it decides x^y itself. It leaves x <= 0, infinities,
+// NaN and the few bases whose power lies too close to a rounding boundary
+// to the general path.
+bool third_power_decides_plain(float x);
+bool third_power_decides_fused(float x);
+
 // The slow path: x^y with multi-precision arithmetic, at growing precision
 // until the rounding is decided, and an exact test for a power that falls on
 // a boundary (a midpoint between two singles, or the largest single).
