@@ -77,7 +77,9 @@ TEST(PowerSample, ExponentOfTheTestFunctionOverEveryBinade) {
 // rounding boundary that its own path leaves them to the general one: they
 // still get the nearest single.
 TEST(PowerSample, ExponentOfTheTestFunctionNearABoundary) {
-    const std::uint32_t bases[] = {0x3FF5F560u, 0x3FFD702Cu};
+    // Five of the 68 such bases among all positive singles, from the
+    // smallest to the largest.
+    const std::uint32_t bases[] = {0x06B6FA84u, 0x3F7BCC54u, 0x3FF5F560u, 0x3FFD702Cu, 0x7DEE3F43u};
     tally t;
     for (const std::uint32_t b : bases) {
         const float x = real_from_bits(b);
