@@ -99,6 +99,10 @@ built=$(date +%s)
 # How this machine runs the target's programs (qemu-user, wine, or natively),
 # as the toolchain file says.
 mapfile -t run <"$build/emulator.txt"
+if [ "${#run[@]}" -eq 0 ]; then
+  echo "$target: the toolchain found nothing to run the target's programs with (qemu-user or wine64)"
+  exit 1
+fi
 
 failures=0
 # Runs a command of the target; its standard output goes to $1, and its exit

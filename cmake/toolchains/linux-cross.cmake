@@ -1,7 +1,9 @@
 # What every Linux cross build here shares: Debian's cross compiler
 # ${cross_triplet}-g++, the target's files in /usr/${cross_triplet}, and the
 # programs and tests run under ${cross_qemu}. A target's toolchain file sets
-# CMAKE_SYSTEM_PROCESSOR, cross_triplet and cross_qemu, then includes this.
+# CMAKE_SYSTEM_PROCESSOR, cross_triplet and cross_qemu (and cross_multiarch
+# where Debian's multiarch folder is not named by the triplet), then
+# includes this.
 #
 # The environment variable CROSS_SYSROOT, if set, names a folder with the
 # target's libraries for the tests (tools/cross_sysroot.sh).
@@ -13,12 +15,18 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_LIBRARY_ARCHITECTURE ${cross_triplet})
+if(NOT DEFINED cross_multiarch)
+  set(cross_multiarch ${cross_triplet})
+endif()
+set(CMAKE_LIBRARY_ARCHITECTURE ${cross_multiarch})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} -L /usr/${cross_triplet})
 if(DEFINED ENV{CROSS_SYSROOT})
   # The target's own headers there (gmp.h) lie in its multiarch folder.
-  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES $ENV{CROSS_SYSROOT}/usr/include/${cross_triplet})
-  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LD_LIBRARY_PATH=$ENV{CROSS_SYSROOT}/usr/lib/${cross_triplet})
+  set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES $ENV{CROSS_SYSROOT}/usr/include/${cross_multiarch})
+  set(cross_test_libraries $ENV{CROSS_SYSROOT}/usr/lib/${cross_multiarch})
+  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -E LD_LIBRARY_PATH=${cross_test_libraries})
+else()
+  set(cross_test_libraries "")
 endif()
 # The kernel cannot start the target's programs: a test that starts one
 # starts it through qemu (tests/CMakeLists.txt).
