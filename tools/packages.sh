@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the project needs, those of them that
+# are missing (apt-get, as root; nothing is done when all are there).
+#
+#   tools/packages.sh build    # to build and run the programs
+#   tools/packages.sh test     # to build and pass all tests, every target included
+#
+# The one list of the project's packages: README and CI use this script.
+set -euo pipefail
+
+# Compiler, CMake and Ninja: enough for the programs.
+build=(cmake ninja-build g++)
+
+# For the tests, on top:
+test=(
+  clang libclang-rt-14-dev   # the Clang build and the fuzz targets' libFuzzer
+  libgtest-dev googletest    # GoogleTest; its sources for the targets without a package of it
+  libbenchmark-dev           # the benchmarks
+  libmpfr-dev                # GNU MPFR, the exact reference of the power's tests
+  valgrind                   # the memory-checker test and the instruction counts
+  python3                    # the library's layer check and the power's tables
+  g++-i686-linux-gnu libc6:i386 libstdc++6:i386  # i686, run natively with the i386 libraries
+  g++-arm-linux-gnueabihf g++-aarch64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
+  g++-riscv64-linux-gnu g++-mips64el-linux-gnuabi64
+  qemu-user                  # runs the other Linux targets
+  g++-mingw-w64-x86-64 wine64 xvfb xauth  # Windows, under wine, on a virtual display for its console
+  dpkg-dev debhelper lintian man-db       # the Debian package: build, check, install
+)
+# The foreign architectures whose packages the list names, or whose test
+# libraries tools/cross_sysroot.sh downloads.
+architectures=(i386 s390x)
+
+case ${1:-} in
+  build) wanted=("${build[@]}") ;;
+  test) wanted=("${build[@]}" "${test[@]}") ;;
+  *)
+    echo "usage: $0 build|test" >&2
+    exit 2
+    ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$package")
+done
+foreign=()
+if [ "$1" = test ]; then
+  for arch in "${architectures[@]}"; do
+    dpkg --print-foreign-architectures | grep -qx "$arch" || foreign+=("$arch")
+  done
+fi
+if [ ${#missing[@]} -eq 0 ] && [ ${#foreign[@]} -eq 0 ]; then
+  exit 0
+fi
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing Debian packages: ${missing[*]}${foreign[*]:+ (and the architectures ${foreign[*]})};" \
+    "run $0 $1 as root to install them" >&2
+  exit 1
+fi
+for arch in "${foreign[@]}"; do
+  dpkg --add-architecture "$arch"
+done
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+if [ ${#missing[@]} -ne 0 ]; then
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi
