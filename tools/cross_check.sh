@@ -9,11 +9,14 @@
 #   tools/cross_check.sh TARGET NATIVE_BUILD [--tests]
 #   tools/cross_check.sh all NATIVE_BUILD
 #
-# `all` checks every target, with the quick test suite on i686, s390x
-# (big-endian) and Windows, and says how long each took.
+# `all` checks every target of the list, with the quick test suite where the
+# list says so (i686, s390x, big-endian, and Windows), and says how long
+# each took.
 #
-# TARGET: i686, armhf, arm64, ppc64el, s390x, riscv64, mips64el, windows,
-# windows-soft (Windows with the software extended type). NATIVE_BUILD: a
+# TARGET: a target of cmake/toolchains/targets.txt (i686, armhf, arm64,
+# ppc64el, s390x, riscv64, mips64el, windows, windows-soft: Windows with the
+# software extended type), which also says where `all` runs the quick
+# tests. NATIVE_BUILD: a
 # build folder of this machine that has tests/failure_fixture. The build goes
 # to build/cross-TARGET. Needs the target's cross compiler, and qemu-user,
 # wine64 with xvfb and xauth (a virtual display for wine's console), or for
@@ -26,19 +29,25 @@ native=$(cd "$2" && pwd)
 with_tests=${3:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
+targets=$root/cmake/toolchains/targets.txt
 if [ "$target" = all ]; then
   status=0
-  for t in i686:--tests armhf arm64 ppc64el s390x:--tests riscv64 mips64el windows:--tests windows-soft; do
-    "$0" "${t%%:*}" "$native" $([ "${t#*:}" != "$t" ] && echo "${t#*:}") || status=1
+  mapfile -t lines < <(grep -v '^#' "$targets")
+  for line in "${lines[@]}"; do
+    read -r name _ _ check _ <<<"$line"
+    "$0" "$name" "$native" $([ "$check" = tests ] && echo --tests) </dev/null || status=1
   done
   exit $status
 fi
+# The target's line: its toolchain file, its Debian architecture, its options.
+read -r _ toolchain debian_arch _ extra < <(awk -v t="$target" '$1 == t' "$targets") ||
+  { echo "$target: no such target in $targets"; exit 1; }
 mkdir -p "$root/build"
 build=$root/build/cross-$target
 
-options=(-DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF)
-case $target in
-  windows | windows-soft)
+options=(-DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF $extra)
+case $toolchain in
+  windows-*)
     # wine gives a console to a program that makes one (the code-page tests
     # do) only where there is a display: the whole check runs on a virtual
     # one of its own, so that every wine process of it sees the same.
@@ -47,7 +56,6 @@ case $target in
         { echo "$target: needs xvfb-run and xauth (Debian's xvfb and xauth) for wine's console"; exit 1; }
       CROSS_CHECK_DISPLAY=1 exec xvfb-run -a "$0" "$@"
     fi
-    toolchain=windows-x86_64
     exe=.exe
     wine=yes
     # Everything wine keeps goes to the build folder: its prefix, and a HOME
@@ -60,7 +68,6 @@ case $target in
     # Given a display, the code-page tests must get a console.
     export CONSOLE_REQUIRED=1
     mkdir -p "$WINEPREFIX"
-    [ "$target" = windows-soft ] && options+=(-DSOFTWARE_EXTENDED=ON)
     # wine makes its prefix at its first start, for some seconds, with
     # messages and a second configuration pass in the background: done here
     # and waited for, before any program of the build runs.
@@ -68,12 +75,9 @@ case $target in
     "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
     ;;
   *)
-    toolchain=$target
     exe=
     wine=
     if [ "$with_tests" = --tests ]; then
-      # The targets are named as Debian's architectures, but for i686.
-      debian_arch=$([ "$target" = i686 ] && echo i386 || echo "$target")
       export CROSS_SYSROOT=$root/build/sysroot-$debian_arch
       "$root/tools/cross_sysroot.sh" "$debian_arch" "$CROSS_SYSROOT" >"$build.sysroot.log" 2>&1 ||
         { cat "$build.sysroot.log"; exit 1; }
