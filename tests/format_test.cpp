@@ -3,8 +3,6 @@
 #include <string>
 
 #include "capture.h"
-#include "cp866.h"
-#include "dichotomy.h"
 #include "float_bits.h"
 #include "format.h"
 #include "run_ekst.h"
@@ -130,10 +128,30 @@ TEST(Format, RealsThatAreNotFinite) {
         EXPECT_EQ(written(c.format, real_from_bits(c.bits)), std::string(c.field) + "\r\n") << c.format;
 }
 
-// The records of the programs, from their own format texts. The reports are
-// spelled here byte by byte in code page 866, the other records from the
-// Russian words; neither from the format texts under test.
-TEST(Format, ProgramRecords) {
+// Each item takes the next data descriptor, whatever stands between them;
+// the width of a data descriptor runs on across blanks, so a number after
+// it is no count of the next token.
+TEST(Format, ItemsAndTheirDescriptors) {
+    EXPECT_EQ(written("(1x,f5.1,i3,2x,f4.1)", -1.25f, 42, 0.5f), " -1.3 42    .5\r\n");
+    EXPECT_EQ(written("(1X,I2,F4.1,I2)", 1, 2.0f, 3), " 1 2.0 3\r\n");
+    EXPECT_EQ(written("(1x,i2 3x)", 5), std::string(22, ' ') + "5 \r\n");  // I23, then X
+}
+
+// At the end of the statement a data descriptor has no item: scanning
+// stops at its letter, so a width or .d missing after it is no fault.
+TEST(Format, ADescriptorWithoutAnItemIsNotRead) {
+    const char* const formats[] = {
+        "(1x,'a',i)", "(1x,'a',i0)", "(1x,'a',f)", "(1x,'a',f6)", "(1x,'a',f6.)", "(1x,'a',F 6 , 'b')",
+    };
+    for (const char* format : formats)
+        EXPECT_EQ(written(format), "a\r\n") << format;
+    EXPECT_EQ(written("(1x,i1,'a',f)", 7), "7a\r\n");
+}
+
+// The report records of the programs with values other than the programs
+// meet (those are in the golden files), spelled here byte by byte in code
+// page 866, not from the format texts under test.
+TEST(Format, ReportRecordsWithOtherValues) {
     // The ekst report for p = 2, t = 0.8, and the kvad report for k = 2.
     EXPECT_EQ(written(ekst_report_format.view(), 2, real_from_bits(0x3F4CCCCD)),
               "\xA4\xAB\xEF \xA7\xAD\xA0\xE7\xA5\xAD\xA8\xEF p=2   t= .8000\r\n");
@@ -143,13 +161,6 @@ TEST(Format, ProgramRecords) {
               " \xA8\xAD\xE2\xA5\xE0\xA2\xA0\xAB \xAE\xE2 0 \xA4\xAE"
               "2"
               "\xA8\xAD\xE2\xA5\xA3\xE0\xA0\xAB            -1.23456\r\n");
-    constexpr auto greeting = cp866("ЗДРАВСТВУЙТЕ!");
-    EXPECT_EQ(written(ekst_greeting_format.view()), std::string(greeting.view()) + "\r\n");
-    constexpr auto finished = cp866(" ++++++ПРОГРАММА ЗАКОНЧИЛА РАБОТУ!");
-    constexpr auto goodbye = cp866("ДО СВИДАНИЯ!++++++");
-    EXPECT_EQ(written(ekst_closing_format.view()),
-              std::string(finished.view()) + std::string(23, ' ') + std::string(goodbye.view()) + "\r\n");
-    EXPECT_EQ(written(rule_format.view()), std::string(27, '+') + "\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 #include "console.h"
 #include "decimal.h"
@@ -16,13 +18,49 @@ constexpr int digit_cap = 7;  // a single shows at most 7 significant digits
 // costs no memory: a record longer than its buffer is handed over in pieces.
 constexpr std::int64_t largest_number = INT32_MAX;
 
+// The kind of item that a descriptor edits; none for one that only moves
+// along the record (X).
+enum class item_kind : unsigned char { none, integer, real };
+
+// The item of a data descriptor: the member that its kind names is set.
+struct item {
+    int integer = 0;
+    float real = 0;
+};
+
+struct descriptor_row;
+
+// A descriptor as it stands in the format text.
+struct descriptor {
+    const descriptor_row* row = nullptr;
+    int count = 1;  // the number before a descriptor that edits no item (nX)
+    int width = 0;
+    int decimals = 0;
+};
+
+// Appends the field of one descriptor, with its item if it edits one.
+using editor = void (*)(const descriptor&, item);
+
+// One edit descriptor of the format language. A number after its letter is
+// its width (Iw); `.d` follows the width (Fw.d). A descriptor that edits no
+// item takes its number in front instead, as a count (nX); in front of a
+// data descriptor a number would be a repeat count, which is not supported.
+struct descriptor_row {
+    char letter;  // upper case
+    bool takes_width;
+    bool takes_decimals;  // only after a width
+    item_kind edits;
+    editor edit;
+};
+
+// The letter of a descriptor, as a part of a message.
+std::string_view letter_of(const descriptor_row& row) { return {&row.letter, 1}; }
+
 struct statement_state {
     std::string_view text;
     std::size_t scan = 0;   // index of the next character to read (0-based)
     std::size_t token = 0;  // index where the token being read begins
-    char letter = 0;        // the current data descriptor: 'I' or 'F'
-    int width = 0;
-    int decimals = 0;
+    descriptor current;     // the data descriptor that edits the next item
     bool items_remain = false;
 };
 
@@ -30,6 +68,18 @@ constinit statement_state statement;
 
 // Reports the fault at the column of the token being read.
 [[noreturn]] void fault(const char* what) { data_format_error(what, statement.token + 1); }
+
+// The same, for a message made of parts, such as a descriptor's letter.
+[[noreturn]] void fault_in_parts(std::initializer_list<std::string_view> parts) {
+    char message[128];
+    std::size_t n = 0;
+    for (const std::string_view part : parts)
+        for (const char c : part)
+            if (n + 1 < sizeof message)
+                message[n++] = c;
+    message[n] = '\0';
+    fault(message);
+}
 
 bool at_blank() { return statement.scan < statement.text.size() && statement.text[statement.scan] == ' '; }
 
@@ -68,10 +118,10 @@ int read_number() {
     return static_cast<int>(n);
 }
 
-int read_width(const char* missing) {
+int read_width(const descriptor_row& row) {
     const int w = read_number();
     if (w < 0)
-        fault(missing);
+        fault_in_parts({letter_of(row), " needs a field width"});
     if (w == 0)
         fault("a field width of 0");
     return w;
@@ -98,64 +148,6 @@ void put_literal() {
     }
 }
 
-// Performs literals and X from the scan position up to the next data
-// descriptor. With items remaining, the descriptor is read whole and true is
-// returned; at the end of the statement, scanning stops at its letter or at
-// the closing parenthesis and false is returned.
-bool scan_to_descriptor() {
-    for (;;) {
-        skip_blanks();
-        statement.token = statement.scan;
-        const int count = read_number();
-        const char c = next_char();
-        if (count >= 0 && c != 'X')
-            fault(c == 'I' || c == 'F' || c == '(' ? "repeat counts are not supported"
-                                                   : "a number stands before a token that takes none");
-        switch (c) {
-        case ',':
-            break;
-        case '\'':
-            put_literal();
-            break;
-        case 'X':
-            rec_blanks(count < 0 ? 1 : static_cast<std::size_t>(count));  // 0X appends nothing
-            break;
-        case ')':
-            if (statement.items_remain)
-                fault("no data descriptor is left for an item");
-            return false;
-        case 'I':
-        case 'F':
-            if (!statement.items_remain)
-                return false;
-            statement.letter = c;
-            statement.width = read_width(c == 'I' ? "I needs a field width" : "F needs a field width");
-            statement.decimals = 0;
-            if (c == 'F') {
-                if (next_char() != '.')
-                    fault("F needs .d after its width");
-                statement.decimals = read_number();
-                if (statement.decimals < 0)
-                    fault("F needs a number of decimals after the point");
-            }
-            return true;
-        case '(':
-            fault("groups are not supported");
-        default:
-            if (c >= 'A' && c <= 'Z')
-                fault("this edit descriptor is not supported");
-            fault("a character that is no token of the format language");
-        }
-    }
-}
-
-void next_descriptor(char wanted) {
-    scan_to_descriptor();
-    if (statement.letter != wanted)
-        fault(wanted == 'I' ? "an integer item meets a descriptor other than I"
-                            : "a real item meets a descriptor other than F");
-}
-
 // n asterisks, a field too narrow for its value.
 void put_asterisks(int n) {
     static constexpr char asterisks[] = "****************************************************************";
@@ -166,23 +158,29 @@ void put_asterisks(int n) {
         rec_put(asterisks, static_cast<std::size_t>(n));
 }
 
-void put_int(int v, int w) {
-    if (v == INT_MIN)
+// nX: n blanks, none for 0X.
+void edit_blanks(const descriptor& d, item) { rec_blanks(static_cast<std::size_t>(d.count)); }
+
+// Iw: the integer right-justified in w columns.
+void edit_integer(const descriptor& d, item v) {
+    const int value = v.integer;
+    const int w = d.width;
+    if (value == INT_MIN)
         fault("the integer -2147483648 has no form under I");
     char digits[10];
     int count = 0;
-    unsigned magnitude = static_cast<unsigned>(v < 0 ? -v : v);
+    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
     do {
         digits[9 - count++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    const int needed = (v < 0 ? 1 : 0) + count;
+    const int needed = (value < 0 ? 1 : 0) + count;
     if (needed > w) {
         put_asterisks(w);
         return;
     }
     rec_blanks(static_cast<std::size_t>(w - needed));
-    if (v < 0)
+    if (value < 0)
         rec_put("-", 1);
     rec_put(digits + 10 - count, static_cast<std::size_t>(count));
 }
@@ -194,7 +192,11 @@ void put_not_finite(float x, int w) {
     put_asterisks(w - shown);
 }
 
-void put_fixed(float x, int w, int d) {
+// Fw.d: the real right-justified in w columns with d decimals.
+void edit_fixed(const descriptor& f, item v) {
+    const float x = v.real;
+    const int w = f.width;
+    const int d = f.decimals;
     if (!std::isfinite(x)) {
         put_not_finite(x, w);
         return;
@@ -234,6 +236,132 @@ void put_fixed(float x, int w, int d) {
         rec_put(".", 1);
 }
 
+// The edit descriptors; any other letter is not supported.
+constexpr descriptor_row rows[] = {
+    {'I', true, false, item_kind::integer, edit_integer},
+    {'F', true, true, item_kind::real, edit_fixed},
+    {'X', false, false, item_kind::none, edit_blanks},
+};
+
+// How a mismatch names the item, by its kind.
+constexpr std::string_view item_names[] = {"", "an integer item", "a real item"};
+
+// The row of each letter A to Z, null for a letter that is no descriptor.
+struct letter_index {
+    const descriptor_row* row[26] = {};
+};
+
+constexpr letter_index by_letter = [] {
+    letter_index index;
+    for (const descriptor_row& r : rows)
+        index.row[r.letter - 'A'] = &r;
+    return index;
+}();
+
+// Each row has an upper-case letter of its own and takes .d only after a
+// width; each kind of item has one descriptor, the one a mismatch names.
+constexpr bool rows_are_sound() {
+    int of_kind[3] = {};
+    for (const descriptor_row& r : rows) {
+        if (r.letter < 'A' || r.letter > 'Z' || by_letter.row[r.letter - 'A'] != &r)
+            return false;
+        if (r.takes_decimals && !r.takes_width)
+            return false;
+        ++of_kind[static_cast<int>(r.edits)];
+    }
+    return of_kind[static_cast<int>(item_kind::integer)] == 1 &&
+           of_kind[static_cast<int>(item_kind::real)] == 1;
+}
+static_assert(rows_are_sound());
+
+const descriptor_row* row_of(char c) {
+    const unsigned i = static_cast<unsigned char>(c) - unsigned{'A'};
+    return i < 26 ? by_letter.row[i] : nullptr;
+}
+
+const descriptor_row& row_editing(item_kind kind) {
+    const descriptor_row* found = rows;
+    for (const descriptor_row& r : rows)
+        if (r.edits == kind)
+            found = &r;
+    return *found;
+}
+
+// What follows the letter of `row`: its width and decimals, as it takes them.
+descriptor read_descriptor(const descriptor_row& row, int count) {
+    descriptor d;
+    d.row = &row;
+    if (count >= 0)
+        d.count = count;
+    if (row.takes_width)
+        d.width = read_width(row);
+    if (row.takes_decimals) {
+        if (next_char() != '.')
+            fault_in_parts({letter_of(row), " needs .d after its width"});
+        d.decimals = read_number();
+        if (d.decimals < 0)
+            fault_in_parts({letter_of(row), " needs a number of decimals after the point"});
+    }
+    return d;
+}
+
+// Performs literals and the descriptors that edit no item from the scan
+// position up to the next data descriptor. With items remaining, that
+// descriptor is read whole into `statement.current` and true is returned; at
+// the end of the statement, scanning stops at its letter or at the closing
+// parenthesis and false is returned.
+bool scan_to_descriptor() {
+    for (;;) {
+        skip_blanks();
+        statement.token = statement.scan;
+        const int count = read_number();
+        const char c = next_char();
+        if (const descriptor_row* row = row_of(c)) {
+            if (row->edits == item_kind::none) {
+                row->edit(read_descriptor(*row, count), item{});
+                continue;
+            }
+            if (count >= 0)
+                fault("repeat counts are not supported");
+            if (!statement.items_remain)
+                return false;
+            statement.current = read_descriptor(*row, count);
+            return true;
+        }
+        if (count >= 0)
+            fault(c == '(' ? "repeat counts are not supported"
+                           : "a number stands before a token that takes none");
+        switch (c) {
+        case ',':
+            break;
+        case '\'':
+            put_literal();
+            break;
+        case ')':
+            if (statement.items_remain)
+                fault("no data descriptor is left for an item");
+            return false;
+        case '(':
+            fault("groups are not supported");
+        default:
+            if (c >= 'A' && c <= 'Z')
+                fault("this edit descriptor is not supported");
+            fault("a character that is no token of the format language");
+        }
+    }
+}
+
+// Scans to the next data descriptor, which must edit items of `kind`, and
+// edits `value` by it.
+void edit_next(item_kind kind, item value) {
+    scan_to_descriptor();
+    const descriptor& d = statement.current;
+    if (d.row->edits != kind)
+        fault_in_parts({item_names[static_cast<int>(kind)], " meets a descriptor other than ",
+                        letter_of(row_editing(kind))});
+    d.row->edit(d, value);
+}
+
 }  // namespace
 
 void fmt_begin(std::string_view format) {
@@ -247,15 +375,9 @@ void fmt_begin(std::string_view format) {
         fault("the format text does not start with a left parenthesis");
 }
 
-void fmt_int(int value) {
-    next_descriptor('I');
-    put_int(value, statement.width);
-}
+void fmt_int(int value) { edit_next(item_kind::integer, item{.integer = value}); }
 
-void fmt_real(float value) {
-    next_descriptor('F');
-    put_fixed(value, statement.width, statement.decimals);
-}
+void fmt_real(float value) { edit_next(item_kind::real, item{.real = value}); }
 
 void fmt_end() {
     statement.items_remain = false;
