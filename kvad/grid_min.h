@@ -20,6 +20,8 @@ void grid_min(const float& a, const int& k, F&& f, const int& n, float& xmin) {
             x = to_real(ext(x) + ext(h));
             const float v = f(x, k);
             if (compare_real(fmin, v) > 0) {
+                // f again at the same x, not v: its calls and their order are
+                // part of the program's contract.
                 fmin = f(x, k);
                 xbest = x;
             }

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Checks with nm that the library's object files keep to the layers.
 
-    check_layers.py NM LAYER=ARCHIVE ...     (the layers from the bottom up)
+    check_layers.py NM [--only MEMBER=SYMBOL ...] LAYER=ARCHIVE ...
+                                             (the layers from the bottom up)
 
 Each object file may use symbols of its own layer and of the layers listed
 before it; a use across layers in the other direction is allowed only for
 the declared seam (the arithmetic failure report, which the output layer
-defines). The uses between object files must form no cycle. Prints every
-use between object files and exits with 1 if a rule is broken.
+defines). The uses between object files must form no cycle. With --only,
+the object file MEMBER defines SYMBOL and nothing else (the seam that a
+harness replaces must come alone). Prints every use between object files
+and exits with 1 if a rule is broken.
 """
 import subprocess
 import sys
@@ -44,7 +47,12 @@ def symbols(nm, archive):
 
 def main():
     nm = sys.argv[1]
-    layers = [arg.split("=", 1) for arg in sys.argv[2:]]
+    args = sys.argv[2:]
+    only = []  # (member, symbol)
+    while args and args[0] == "--only":
+        only.append(tuple(args[1].split("=", 1)))
+        args = args[2:]
+    layers = [arg.split("=", 1) for arg in args]
     rank = {name: i for i, (name, _) in enumerate(layers)}
     objects = {}  # (layer, member) -> (strong, weak, undefined)
     for layer, archive in layers:
@@ -56,6 +64,10 @@ def main():
             definer[name] = obj
 
     broken = []
+    for member, symbol in only:
+        defined = [strong | weak for (layer, m), (strong, weak, _) in objects.items() if m == member]
+        if defined != [{symbol}]:
+            broken.append(f"{member} must define {symbol} alone, and defines {sorted(set().union(*defined))}")
     edges = {obj: set() for obj in objects}
     for obj, (strong, weak, undefined) in objects.items():
         for name in sorted(undefined - strong - weak):

@@ -32,9 +32,6 @@ constexpr u128 operator-(u128 a, u128 b) {
     return {a.high - b.high - std::uint64_t{a.low < b.low}, a.low - b.low};
 }
 
-constexpr u128 operator|(u128 a, u128 b) { return {a.high | b.high, a.low | b.low}; }
-constexpr u128 operator&(u128 a, u128 b) { return {a.high & b.high, a.low & b.low}; }
-
 // x << n and x >> n, for 0 <= n < 128.
 constexpr u128 operator<<(u128 x, int n) {
     if (n == 0)
