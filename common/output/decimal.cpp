@@ -7,11 +7,6 @@
 
 namespace {
 
-// 1 - c x 10^16, c the single with bits 24668000: the part of a unit beyond
-// the 16th digit from which the digit string is raised by one. Exact.
-constexpr char round_up_from[] = "50018279848418245592256425879895687103271484375";
-constexpr int round_up_length = sizeof round_up_from - 1;
-
 // A non-negative integer in base 10^9, least significant limb first; large
 // enough for a 24-bit significand times 5^149 (about 10^112).
 struct big_integer {
@@ -53,18 +48,6 @@ struct big_integer {
     }
 };
 
-// Whether the digits r[0..length) after the point are at least round_up_from.
-bool remainder_rounds_up(const char* r, int length) {
-    const int n = length > round_up_length ? length : round_up_length;
-    for (int i = 0; i < n; ++i) {
-        const char have = i < length ? r[i] : '0';
-        const char need = i < round_up_length ? round_up_from[i] : '0';
-        if (have != need)
-            return have > need;
-    }
-    return true;
-}
-
 // Adds one unit to the last of `count` digits; true when the carry ran
 // through all of them (the digits are then all zeros).
 bool add_unit(char* digit, int count) {
@@ -85,12 +68,14 @@ void drop_trailing_zeros(decimal_digits& d) {
 
 }  // namespace
 
-decimal_digits decimal16(float x) {
+decimal_digits exact_decimal(float x) {
     const std::uint32_t bits = bits_of(x);
-    decimal_digits d{};
+    // Only digit[0 .. count) is ever read, so the rest is left as it is.
+    decimal_digits d;
     if ((bits & 0x7FFFFFFFu) == 0) {
         d.digit[0] = '0';
         d.count = 1;
+        d.exponent = 0;
         return d;
     }
     // |x| = m x 2^q exactly, m odd.
@@ -119,16 +104,8 @@ decimal_digits decimal16(float x) {
             n.multiply(power);
         }
     }
-    char all[128];
-    const int length = n.digits(all);
-    d.exponent = length + point_shift;
-    d.count = length < 16 ? length : 16;
-    copy_bytes(d.digit, all, static_cast<std::size_t>(d.count));
-    if (length > 16 && remainder_rounds_up(all + 16, length - 16) && add_unit(d.digit, 16)) {
-        d.digit[0] = '1';
-        d.count = 1;
-        ++d.exponent;
-    }
+    d.count = n.digits(d.digit);
+    d.exponent = d.count + point_shift;
     drop_trailing_zeros(d);
     return d;
 }

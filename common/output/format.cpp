@@ -201,7 +201,7 @@ void edit_fixed(const descriptor& f, item v) {
         put_not_finite(x, w);
         return;
     }
-    decimal_digits digits = decimal16(x);
+    decimal_digits digits = exact_decimal(x);
     // Lengths in 64 bits: d may be as large as a 32-bit integer allows.
     const std::int64_t n = std::int64_t{d} + digits.exponent;
     if (n < 0)

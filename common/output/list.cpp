@@ -23,7 +23,7 @@ void start_record() {
 
 real_field list_field(float x) {
     real_field field{};
-    decimal_digits digits = decimal16(x);
+    decimal_digits digits = exact_decimal(x);
     if (digits.count == 1 && digits.digit[0] == '0') {
         copy_bytes(field.text, "         .0000000", 17);
         field.size = 17;
