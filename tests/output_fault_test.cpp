@@ -1,10 +1,12 @@
 // What the programs do when standard output misbehaves: every fault ends
 // with a report on standard error and exit status 1 (or, for a reader that
 // has gone, the conventional death by SIGPIPE), and every byte that the
-// channel accepted is the golden output's.
+// channel accepted is the golden output's. One table of channel faults, each
+// row run with both programs.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,120 +22,111 @@ std::string io_report(int error) {
                        " 1026");
 }
 
-TEST(OutputFaults, AClosedStandardOutput) {
-    for (const program& p : programs) {
-        const program_result r = run_program(p.path, {.close_stdout = true});
-        EXPECT_EQ(r.err, io_report(9)) << p.path;  // EBADF
-        EXPECT_EQ(r.status, 1) << p.path;
-    }
-}
+struct channel_fault {
+    const char* what;
+    run_options options;
+    // Settings of the write shim (fixtures/write_shim.cpp), which then
+    // stands in for write(2); none: the real write.
+    std::vector<std::string> shim;
+    // The bytes of the golden output that reach the channel, checked where
+    // it is a pipe that is read, or the file that the row names: -1 for all
+    // of them; none where there is nothing to read.
+    std::optional<long> accepted;
+    std::string err;
+    int status;      // -1 where a signal ends the program
+    int signal = 0;  // the signal that ends it
+};
 
-TEST(OutputFaults, AFullDevice) {
-    for (const program& p : programs) {
-        const program_result r = run_program(p.path, {.stdout_file = "/dev/full"});
-        EXPECT_EQ(r.err, full_report()) << p.path;
-        EXPECT_EQ(r.status, 1) << p.path;
-    }
-}
+const std::string limited_file = "limited.out";  // in the test's temporary folder
 
-// The limit falls inside a write: the bytes below it reach the file, the
-// rest of that write and every later one fail, and the signal that the
-// limit raises does not end the program unannounced.
-TEST(OutputFaults, AFileSizeLimit) {
-    for (const program& p : programs) {
-        const std::string file = testing::TempDir() + "limited_" + p.golden;
-        for (const long limit : {0L, 1L, 100L}) {
-            const program_result r = run_program(p.path, {.stdout_file = file, .file_size_limit = limit});
-            EXPECT_EQ(file_bytes(file), golden(p.golden).substr(0, static_cast<std::size_t>(limit)))
-                << p.path << " limit " << limit;
-            EXPECT_EQ(r.err, full_report()) << p.path << " limit " << limit;
-            EXPECT_EQ(r.status, 1) << p.path << " limit " << limit;
-            EXPECT_EQ(r.signal, 0) << p.path << " limit " << limit;
-        }
-    }
-}
+const channel_fault faults[] = {
+    {"a closed standard output", {.close_stdout = true}, {}, std::nullopt, io_report(9), 1},  // EBADF
+    {"a full device", {.stdout_file = "/dev/full"}, {}, std::nullopt, full_report(), 1},
+    // The limit falls inside a write: the bytes below it reach the file, the
+    // rest of that write and every later one fail, and the signal that the
+    // limit raises does not end the program unannounced.
+    {"a file size limit of 0", {.stdout_file = limited_file, .file_size_limit = 0}, {}, 0, full_report(), 1},
+    {"a file size limit of 1", {.stdout_file = limited_file, .file_size_limit = 1}, {}, 1, full_report(), 1},
+    {"a file size limit of 100",
+     {.stdout_file = limited_file, .file_size_limit = 100},
+     {},
+     100,
+     full_report(),
+     1},
+    // A reader that has gone, before the start or while the program waits
+    // on a full non-blocking pipe: like any command-line program the
+    // program dies by SIGPIPE; started with SIGPIPE ignored it reports the
+    // failed write (EPIPE).
+    {"a reader gone before the start", {.stdout_reader_gone = true}, {}, std::nullopt, "", -1, SIGPIPE},
+    {"a reader gone, SIGPIPE ignored",
+     {.stdout_reader_gone = true, .ignore_sigpipe = true},
+     {},
+     std::nullopt,
+     io_report(32),
+     1},
+    {"a reader that leaves a full non-blocking pipe",
+     {.stdout_full_nonblocking = true, .stdout_reader_leaves = true},
+     {},
+     std::nullopt,
+     "",
+     -1,
+     SIGPIPE},
+    {"a reader that leaves a full non-blocking pipe, SIGPIPE ignored",
+     {.stdout_full_nonblocking = true, .stdout_reader_leaves = true, .ignore_sigpipe = true},
+     {},
+     std::nullopt,
+     io_report(32),
+     1},
+    // A full non-blocking pipe read later: the program waits until it can
+    // write, and nothing is lost, written twice or reported.
+    {"a full non-blocking pipe read later", {.stdout_full_nonblocking = true}, {}, -1, "", 0},
+    // Standard output fails and standard error's reader has gone too: the
+    // program ends with status 1 without a word, not by SIGPIPE.
+    {"nowhere to report", {.stdout_file = "/dev/full", .stderr_reader_gone = true}, {}, std::nullopt, "", 1},
+    // A channel that takes a few bytes per write, or whose writes are
+    // interrupted, still receives the whole output in order; one that fails
+    // part way keeps exactly the bytes it took.
+    {"one byte a write", {}, {"SHIM_MAX_BYTES=1"}, -1, "", 0},
+    {"three bytes a write", {}, {"SHIM_MAX_BYTES=3"}, -1, "", 0},
+    {"interrupted writes", {}, {"SHIM_EINTR=1"}, -1, "", 0},
+    {"short and interrupted writes", {}, {"SHIM_MAX_BYTES=2", "SHIM_EINTR=1"}, -1, "", 0},
+    {"a failing device", {}, {"SHIM_FAIL_AFTER=0"}, 0, io_report(5), 1},  // EIO
+    {"short writes, failing after 100 bytes",
+     {},
+     {"SHIM_MAX_BYTES=7", "SHIM_FAIL_AFTER=100"},
+     100,
+     io_report(5),
+     1},
+    {"interrupted writes, failing after 133 bytes",
+     {},
+     {"SHIM_EINTR=1", "SHIM_FAIL_AFTER=133"},
+     133,
+     io_report(5),
+     1},
+};
 
-// A reader that has gone, before the start or while the program waits on a
-// full non-blocking pipe: like any command-line program the program dies by
-// SIGPIPE; started with SIGPIPE ignored it reports the failed write (EPIPE).
-TEST(OutputFaults, AReaderThatHasGone) {
-    const run_options gone[] = {
-        {.stdout_reader_gone = true},
-        {.stdout_full_nonblocking = true, .stdout_reader_leaves = true},
-    };
+TEST(OutputFaults, EveryChannelFault) {
     for (const program& p : programs) {
-        for (const run_options& options : gone) {
-            const std::string what =
-                std::string(p.path) + (options.stdout_reader_gone ? "" : " non-blocking");
-            const program_result killed = run_program(p.path, options);
-            EXPECT_EQ(killed.signal, SIGPIPE) << what;
-            EXPECT_EQ(killed.err, "") << what;
-            run_options ignoring = options;
-            ignoring.ignore_sigpipe = true;
-            const program_result told = run_program(p.path, ignoring);
-            EXPECT_EQ(told.err, io_report(32)) << what;
-            EXPECT_EQ(told.status, 1) << what;
-        }
-    }
-}
-
-// A non-blocking pipe that is full when the program starts and is read
-// later: the program waits until it can write, and nothing is lost, written
-// twice or reported.
-TEST(OutputFaults, AFullNonBlockingPipeReadLater) {
-    for (const program& p : programs) {
-        const program_result r = run_program(p.path, {.stdout_full_nonblocking = true});
-        EXPECT_EQ(r.out, golden(p.golden)) << p.path;
-        EXPECT_EQ(r.err, "") << p.path;
-        EXPECT_EQ(r.status, 0) << p.path;
-    }
-}
-
-// Standard output fails and standard error's reader has gone too: the
-// program ends with status 1 without a word, not by SIGPIPE.
-TEST(OutputFaults, NowhereToReport) {
-    for (const program& p : programs) {
-        const program_result r =
-            run_program(p.path, {.stdout_file = "/dev/full", .stderr_reader_gone = true});
-        EXPECT_EQ(r.signal, 0) << p.path;
-        EXPECT_EQ(r.status, 1) << p.path;
-    }
-}
-
-// A channel that takes a few bytes per write, or whose writes are
-// interrupted, still receives the whole output in order; one that fails
-// part way keeps exactly the bytes it took.
-TEST(OutputFaults, ShortInterruptedAndFailingWrites) {
-    struct channel_case {
-        std::vector<std::string> settings;
-        long accepted;  // bytes that reach the channel; -1 for all of them
-    };
-    const channel_case cases[] = {
-        {{"SHIM_MAX_BYTES=1"}, -1},
-        {{"SHIM_MAX_BYTES=3"}, -1},
-        {{"SHIM_EINTR=1"}, -1},
-        {{"SHIM_MAX_BYTES=2", "SHIM_EINTR=1"}, -1},
-        {{"SHIM_FAIL_AFTER=0"}, 0},
-        {{"SHIM_MAX_BYTES=7", "SHIM_FAIL_AFTER=100"}, 100},
-        {{"SHIM_EINTR=1", "SHIM_FAIL_AFTER=133"}, 133},
-    };
-    for (const program& p : programs) {
-        for (const channel_case& c : cases) {
-            std::vector<std::string> env = {"LD_PRELOAD=" WRITE_SHIM,
-                                            "ASAN_OPTIONS=verify_asan_link_order=0"};
-            env.insert(env.end(), c.settings.begin(), c.settings.end());
-            const program_result r = run_program(p.path, {.env = env});
-            const std::string all = golden(p.golden);
-            const std::string what = std::string(p.path) + " " + c.settings.front();
-            if (c.accepted < 0) {
-                EXPECT_EQ(r.out, all) << what;
-                EXPECT_EQ(r.err, "") << what;
-                EXPECT_EQ(r.status, 0) << what;
-            } else {
-                EXPECT_EQ(r.out, all.substr(0, static_cast<std::size_t>(c.accepted))) << what;
-                EXPECT_EQ(r.err, io_report(5)) << what;  // EIO
-                EXPECT_EQ(r.status, 1) << what;
+        for (const channel_fault& f : faults) {
+            const std::string what = std::string(p.path) + ", " + f.what;
+            run_options options = f.options;
+            const bool to_file = options.stdout_file == limited_file;
+            if (to_file)
+                options.stdout_file = testing::TempDir() + p.golden + "." + limited_file;
+            if (!f.shim.empty()) {
+                options.env = {"LD_PRELOAD=" WRITE_SHIM, "ASAN_OPTIONS=verify_asan_link_order=0"};
+                options.env.insert(options.env.end(), f.shim.begin(), f.shim.end());
             }
+            const program_result r = run_program(p.path, options);
+            if (f.accepted) {
+                const std::string all = golden(p.golden);
+                const std::string expected =
+                    *f.accepted < 0 ? all : all.substr(0, static_cast<std::size_t>(*f.accepted));
+                EXPECT_EQ(to_file ? file_bytes(options.stdout_file) : r.out, expected) << what;
+            }
+            EXPECT_EQ(r.err, f.err) << what;
+            EXPECT_EQ(r.status, f.status) << what;
+            EXPECT_EQ(r.signal, f.signal) << what;
         }
     }
 }
