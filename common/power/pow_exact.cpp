@@ -2,10 +2,11 @@
 // bound on its error, at growing precision until the rounding to single is
 // decided, and an exact test for powers that fall on a rounding boundary.
 //
-// Precisions: 128, 256 and 1024 fraction bits, each with a bound on its
-// error; a case still open after 1024 bits is decided by a 4096-bit
-// approximation, since a power that is no boundary is not known to come
-// that close to one.
+// Precisions: 128, 256, 1024 and 4096 fraction bits, each with a bound on
+// its error. A power exactly on a boundary is recognised at any of them; a
+// case that is still open at 4096 bits is decided by the approximation
+// itself, since a power that is no boundary is not known to come that close
+// to one.
 //
 // The exact cases: a power can fall exactly on a boundary only if x^y is a
 // dyadic rational b 2^eb with b odd and small. With x = mx 2^ex and
@@ -23,10 +24,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "float_bits.h"
 #include "power_paths.h"
-
 
 // The error bounds hold for double arithmetic that rounds each operation to
 // double; in wider registers (x87 on 32-bit x86 without SSE2) they do not.
@@ -341,7 +342,8 @@ struct attempt {
 };
 
 // One evaluation at 32 F fraction bits. When `last`, a case that the error
-// bound leaves open is decided by the approximation itself.
+// bound leaves open and that is on no boundary is decided by the side of the
+// boundary where the approximation lies.
 template <int F>
 attempt evaluate(float x, float y, double log2_estimate, bool last) {
     // x = m 2^e with m in [1, 2): ln x = e ln 2 + 2 atanh((m - 1) / (m + 1)).
@@ -387,9 +389,9 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
     const double r_error = w_error + static_cast<double>(n < 0 ? -n : n) * ln2_error + 1;
     const approximation<F> big_r = exp_of(r.magnitude);  // x^y = 2^n R, R in [1, 2)
     const double total = big_r.error + 2 * r_error + 2;
-    const auto error = last ? 0 : total < 0x1p60 ? ceil_of(total) : ~std::uint64_t{0} >> 4;
+    const auto error = total < 0x1p60 ? ceil_of(total) : ~std::uint64_t{0} >> 4;
     const fixed<F>& R = big_r.value;
-    const decision open = last ? decision::decided : decision::undecided;
+    const attempt undecided{decision::undecided, {}};
 
     if (n >= 128)
         return {decision::decided, {0.0f, true}};
@@ -401,18 +403,24 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
         if (compare(add(R, fixed<F>::ulps(error)), limit) >= 0) {
             if (power_is_exactly(x, y, (std::int64_t{1} << 24) - 1, 104))
                 return {decision::decided, {0.0f, true}};
-            return {open, {0.0f, true}};
+            if (!last)
+                return undecided;
+            if (compare(R, limit) >= 0)
+                return {decision::decided, {0.0f, true}};
         }
     }
     if (n <= -151)
         return {decision::decided, {0.0f, false}};  // below 2^-150 * R / 2 < half the smallest subnormal
     if (n == -150) {
         // 2^-150 R: one smallest subnormal when R > 1; 2^-150 itself is a tie that goes to zero.
-        if (compare(R, add(fixed<F>::integer(1), fixed<F>::ulps(error))) > 0)
+        const fixed<F> one = fixed<F>::integer(1);
+        if (compare(R, add(one, fixed<F>::ulps(error))) > 0)
             return {decision::decided, {0x1p-149f, false}};
         if (power_is_exactly(x, y, 1, -150))
             return {decision::decided, {0.0f, false}};
-        return {open, {0.0f, false}};
+        if (!last)
+            return undecided;
+        return {decision::decided, {compare(R, one) > 0 ? 0x1p-149f : 0.0f, false}};
     }
     // Round Q = R 2^sh to an integer: the result is that integer times 2^(n - sh).
     const int sh = n >= -126 ? 23 : static_cast<int>(n) + 149;
@@ -422,17 +430,19 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
     q_fixed.d[F + 1] = 0;
     fixed<F> half;
     half.d[F - 1] = 0x80000000u;
-    const fixed<F> distance = compare(q_fixed, half) >= 0 ? subtract(q_fixed, half) : subtract(half, q_fixed);
     const int above = compare(q_fixed, half);
-    std::uint64_t rounded = above > 0 ? q + 1 : q;
+    const fixed<F> distance = above >= 0 ? subtract(q_fixed, half) : subtract(half, q_fixed);
+    bool tie = false;
     if (compare(distance, shift(fixed<F>::ulps(error), sh)) <= 0) {
-        if (power_is_exactly(x, y, static_cast<std::int64_t>(2 * q + 1), static_cast<int>(n) - sh - 1))
-            rounded = (q & 1) == 0 ? q : q + 1;  // a tie goes to the even neighbour
-        else if (!last)
-            return {decision::undecided, {}};
-        else if (above == 0)
-            rounded = (q & 1) == 0 ? q : q + 1;
+        tie = power_is_exactly(x, y, static_cast<std::int64_t>(2 * q + 1), static_cast<int>(n) - sh - 1);
+        if (!tie && !last)
+            return undecided;
+        // At the last level an approximation that falls on the midpoint
+        // itself is taken for a tie.
+        tie = tie || above == 0;
     }
+    // A tie goes to the even neighbour.
+    const std::uint64_t rounded = tie ? q + (q & 1) : above > 0 ? q + 1 : q;
     const float value =
         static_cast<float>(times_power_of_two(static_cast<double>(rounded), static_cast<int>(n) - sh));
     if (std::isinf(value))
@@ -442,17 +452,19 @@ attempt evaluate(float x, float y, double log2_estimate, bool last) {
 
 }  // namespace
 
+power_result positive_power_exact_from(exact_precision first, float x, float y, double log2_estimate) {
+    using level = attempt (*)(float, float, double, bool);
+    constexpr level levels[] = {evaluate<4>, evaluate<8>, evaluate<32>, evaluate<128>};
+    constexpr int last = static_cast<int>(exact_precision::bits_4096);
+    static_assert(std::size(levels) == last + 1, "one evaluation for each precision");
+    for (int i = static_cast<int>(first); i < last; ++i) {
+        const attempt a = levels[i](x, y, log2_estimate, false);
+        if (a.outcome == decision::decided)
+            return a.result;
+    }
+    return levels[last](x, y, log2_estimate, true).result;
+}
+
 power_result positive_power_exact(float x, float y, double log2_estimate) {
-    attempt a = evaluate<4>(x, y, log2_estimate, false);  // 128 bits
-    if (a.outcome == decision::decided)
-        return a.result;
-    a = evaluate<8>(x, y, log2_estimate, false);  // 256 bits
-    if (a.outcome == decision::decided)
-        return a.result;
-    a = evaluate<32>(x, y, log2_estimate, false);  // 1024 bits
-    if (a.outcome == decision::decided)
-        return a.result;
-    // A power that is no boundary yet lies within about 2^-1000 of one: none
-    // is known. Decided by a 4096-bit approximation.
-    return evaluate<128>(x, y, log2_estimate, true).result;
+    return positive_power_exact_from(exact_precision::bits_128, x, y, log2_estimate);
 }

@@ -24,6 +24,16 @@ bool third_power_decides_fused(float x);
 
 // The slow path: x^y with multi-precision arithmetic, at growing precision
 // until the rounding is decided, and an exact test for a power that falls on
-// a boundary (a midpoint between two singles, or the largest single).
-// `log2_estimate` is y * log2(x) to a few units of 2^-40 relative.
+// a boundary (a midpoint between two singles, the largest single, or half
+// the smallest subnormal). `log2_estimate` is y * log2(x) to a few units of
+// 2^-40 relative.
 power_result positive_power_exact(float x, float y, double log2_estimate);
+
+// The precisions that the slow path climbs through, in fraction bits. At the
+// last one the approximation decides what its error bound leaves open.
+enum class exact_precision { bits_128, bits_256, bits_1024, bits_4096 };
+
+// The slow path from the precision `first` on: positive_power_exact starts
+// at the lowest. Starting higher gives the same result; the tests use it to
+// reach every precision.
+power_result positive_power_exact_from(exact_precision first, float x, float y, double log2_estimate);
