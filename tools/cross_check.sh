@@ -45,7 +45,7 @@ read -r _ toolchain debian_arch _ extra < <(awk -v t="$target" '$1 == t' "$targe
 mkdir -p "$root/build"
 build=$root/build/cross-$target
 
-options=(-DCMAKE_BUILD_TYPE=Release -DWARNINGS_AS_ERRORS=ON -DBUILD_BENCHMARKS=OFF $extra)
+options=(-DCMAKE_BUILD_TYPE=Release -DKVAD_EKST_WARNINGS_AS_ERRORS=ON -DKVAD_EKST_BUILD_BENCHMARKS=OFF $extra)
 case $toolchain in
   windows-*)
     # wine gives a console to a program that makes one (the code-page tests
@@ -87,7 +87,7 @@ esac
 if [ "$with_tests" = --tests ]; then
   options+=(-DBUILD_TESTING=ON)
 else
-  options+=(-DBUILD_TESTING=OFF -DBUILD_FIXTURES=ON)
+  options+=(-DBUILD_TESTING=OFF -DKVAD_EKST_BUILD_FIXTURES=ON)
 fi
 
 started=$(date +%s)

@@ -25,5 +25,5 @@ endif()
 # There is no package of GoogleTest for this target: it is built from the
 # sources that Debian's googletest package installs.
 if(EXISTS /usr/src/googletest/CMakeLists.txt)
-  set(GTEST_FROM_SOURCE /usr/src/googletest CACHE PATH "Build GoogleTest from the sources in this folder")
+  set(KVAD_EKST_GTEST_FROM_SOURCE /usr/src/googletest CACHE PATH "Build GoogleTest from the sources in this folder")
 endif()
