@@ -14,6 +14,7 @@ build=(cmake ninja-build g++)
 # For the tests, on top:
 test=(
   clang libclang-rt-14-dev   # the Clang build and the fuzz targets' libFuzzer
+  clang-format               # the test that the sources keep their format
   libgtest-dev googletest    # GoogleTest; its sources for the targets without a package of it
   libbenchmark-dev           # the benchmarks
   libmpfr-dev                # GNU MPFR, the exact reference of the power's tests
