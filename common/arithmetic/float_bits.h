@@ -3,8 +3,13 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 
-static_assert(sizeof(float) == 4 && sizeof(double) == 8, "reals and doubles are IEEE single and double");
+// The one place that states what the arithmetic takes for granted of the
+// types it works in.
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559 &&
+                  sizeof(float) == 4 && sizeof(double) == 8 && sizeof(int) == 4,
+              "reals and doubles are IEEE single and double, integers 32-bit");
 
 inline std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x); }
 inline std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }

@@ -9,12 +9,9 @@
 
 #include <bit>
 #include <cstdint>
-#include <limits>
 
 #include "ext_fault.h"
-
-static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4 && sizeof(int) == 4,
-              "reals are IEEE singles and integers 32-bit");
+#include "float_bits.h"
 
 namespace soft {
 

@@ -29,10 +29,6 @@
 #include "float_bits.h"
 #include "power_paths.h"
 
-// The error bounds hold for double arithmetic that rounds each operation to
-// double; in wider registers (x87 on 32-bit x86 without SSE2) they do not.
-static_assert(FLT_EVAL_METHOD == 0, "double operations must round to double: on 32-bit x86 build with SSE2");
-
 namespace {
 
 // An unsigned fixed-point number: F fraction limbs of 32 bits and two

@@ -49,10 +49,6 @@
 #include "pow_tables.h"
 #include "power_paths.h"
 
-// The error bounds hold for double arithmetic that rounds each operation to
-// double; in wider registers (x87 on 32-bit x86 without SSE2) they do not.
-static_assert(FLT_EVAL_METHOD == 0, "double operations must round to double: on 32-bit x86 build with SSE2");
-
 namespace {
 
 // a * b + c: rounded twice, or once where the processor fuses the two. The

@@ -1,6 +1,13 @@
 // x^y for a positive base, correctly rounded to single precision.
 #pragma once
 
+#include <cfloat>
+
+// The error bounds of both paths hold for double arithmetic that rounds each
+// operation to double; in wider registers (x87 on 32-bit x86 without SSE2)
+// they do not.
+static_assert(FLT_EVAL_METHOD == 0, "double operations must round to double: on 32-bit x86 build with SSE2");
+
 struct power_result {
     float value;        // the single nearest to x^y (subnormal or zero when small)
     bool out_of_range;  // x^y is not below the largest finite single
