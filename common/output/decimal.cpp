@@ -79,17 +79,9 @@ decimal_digits exact_decimal(float x) {
         return d;
     }
     // |x| = m x 2^q exactly, m odd.
-    const int biased = static_cast<int>((bits >> 23) & 0xFFu);
-    std::uint32_t m = bits & 0x7FFFFFu;
-    int q = -149;
-    if (biased != 0) {
-        m |= 0x800000u;
-        q = biased - 150;
-    }
-    while ((m & 1u) == 0) {
-        m >>= 1;
-        ++q;
-    }
+    const odd_form f = odd_form_of(x);
+    const auto m = static_cast<std::uint32_t>(f.odd < 0 ? -f.odd : f.odd);
+    int q = f.exponent;
     big_integer n{{m}, 1};
     int point_shift = 0;  // the exact value is n x 10^point_shift
     if (q >= 0) {

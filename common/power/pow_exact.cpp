@@ -226,28 +226,6 @@ approximation<F> exp_of(const fixed<F>& r) {
     return {sum, 5 * terms + 8};
 }
 
-// A finite non-zero single as odd * 2^exponent.
-struct odd_form {
-    std::int64_t odd;
-    int exponent;
-};
-
-odd_form odd_form_of(float v) {
-    const std::uint32_t bits = bits_of(v);
-    const int biased = static_cast<int>((bits >> 23) & 0xFFu);
-    std::int64_t m = bits & 0x7FFFFFu;
-    int e = -149;
-    if (biased != 0) {
-        m |= 0x800000;
-        e = biased - 150;
-    }
-    while ((m & 1) == 0) {
-        m >>= 1;
-        ++e;
-    }
-    return {(bits >> 31) != 0 ? -m : m, e};
-}
-
 // v * 2^e, exact while the result is a normal double.
 double times_power_of_two(double v, int e) {
     for (; e > 1000; e -= 1000)
