@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "capture.h"
+#include "counting.h"
 #include "extended.h"
 #include "grid_min.h"
 #include "simpson.h"
@@ -21,15 +22,7 @@ TEST(Counters, GridSearchMakesExactlyNPasses) {
     arith_init();
     std::int64_t calls = 0;
     float xmin;
-    capture_console([&] {
-        grid_min(
-            zero, k,
-            [&](const float&, const int&) {
-                ++calls;
-                return 1.0f;
-            },
-            largest, xmin);
-    });
+    capture_console([&] { grid_min(zero, k, counting_calls(calls, constant(1.0f)), largest, xmin); });
     EXPECT_EQ(calls, std::int64_t{INT_MAX} + 1);
 }
 
@@ -38,13 +31,7 @@ TEST(Counters, SimpsonMakesFloorOfHalfNPasses) {
     std::int64_t calls = 0;
     float s;
     const float one = 1.0f;
-    simpson(
-        zero, one, k, largest,
-        [&](const float&, const int&) {
-            ++calls;
-            return 0.0f;
-        },
-        s);
+    simpson(zero, one, k, largest, counting_calls(calls, constant(0.0f)), s);
     EXPECT_EQ(calls, 3 * std::int64_t{1073741823});
 }
 

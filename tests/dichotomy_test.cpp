@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "counting.h"
 #include "dichotomy.h"
 #include "extended.h"
 #include "float_bits.h"
@@ -62,14 +63,8 @@ TEST(Dichotomy, OnePassAtLeast) {
     const int b = 1;
     const float wide = 5.0f;
     float t = 0;
-    const std::string out = capture_console([&] {
-        t = dichotomy(
-            [&](const float&, const int&) {
-                ++calls;
-                return 1.0f;
-            },
-            a, b, wide, minimum, b);
-    });
+    const std::string out = capture_console(
+        [&] { t = dichotomy(counting_calls(calls, constant(1.0f)), a, b, wide, minimum, b); });
     EXPECT_EQ(t, 1.0f);
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(out, std::string(27, '+') + "\r\n");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "capture.h"
+#include "counting.h"
 #include "extended.h"
 #include "float_bits.h"
 #include "grid_min.h"
@@ -60,15 +61,7 @@ TEST_F(KvadRoutines, GridTieBreakAndShortGrids) {
     int calls = 0;
     float xmin;
     // Constant: nothing is strictly smaller, so a wins.
-    capture_console([&] {
-        grid_min(
-            a, k,
-            [&](const float&, const int&) {
-                ++calls;
-                return 3.0f;
-            },
-            4, xmin);
-    });
+    capture_console([&] { grid_min(a, k, counting_calls(calls, constant(3.0f)), 4, xmin); });
     EXPECT_EQ(xmin, a);
     EXPECT_EQ(calls, 5);
     // Two grid points share the smallest value: the first one wins; +0 and
@@ -111,13 +104,7 @@ TEST_F(KvadRoutines, SimpsonRule) {
     for (const int n : {1, -1, -100}) {
         int count = 0;
         s = -1.0f;
-        simpson(
-            zero, one, k, n,
-            [&](const float&, const int&) {
-                ++count;
-                return 1.0f;
-            },
-            s);
+        simpson(zero, one, k, n, counting_calls(count, constant(1.0f)), s);
         EXPECT_EQ(count, 0) << n;
         EXPECT_EQ(s, 0.0f) << n;  // -0 for a negative n: S * h with h < 0
     }
