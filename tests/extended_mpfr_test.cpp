@@ -5,9 +5,10 @@
 // the store to single, bit for bit, with the failure that the hardware
 // raises: invalid for 0/0, inf - inf, 0 * inf, inf / inf and a signalling NaN
 // widened, division by zero for a finite value other than zero divided by
-// zero, overflow past the largest finite value. A NaN result must be the
-// hardware's: the indefinite of an invalid operation, or a NaN operand
-// quieted. Random operands of every kind, pairs built to meet ties,
+// zero, overflow past the largest finite value. The result of an invalid
+// operation is the indefinite; where an operand is a NaN, MPFR tells only
+// that the result is one, and which one it must be comes from the hardware's
+// known answers. Random operands of every kind, pairs built to meet ties,
 // cancellations and the ends of the range, and every pair of the values at
 // the ends of the range. It needs no x87, so it checks the type on every
 // target.
@@ -16,17 +17,14 @@
 // about a second in all).
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <climits>
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <vector>
 
 #define MPFR_USE_INTMAX_T  // the functions of uintmax_t, for 64-bit significands
 #include <mpfr.h>
 
 #include "extended_bits.h"
+#include "extended_known_nans.h"
 #include "extended_operands.h"
 #include "float_bits.h"
 
@@ -34,9 +32,6 @@ namespace {
 
 const std::uint64_t operands_per_operation = from_environment("EXTENDED_MPFR_OPERANDS", 500000);
 
-constexpr std::uint16_t sign_bit = 0x8000;
-constexpr std::uint16_t top_field = 0x7FFF;
-constexpr std::uint64_t quiet = leading >> 1;
 constexpr bits80 indefinite{0xFFFF, leading | quiet};
 
 // In MPFR's terms (x = m * 2^e, 1/2 <= m < 1): the smallest subnormal,
@@ -59,7 +54,6 @@ const chunking mpfr_threads{.hooks = {.start = extended_range, .end = thread_don
                             .chunk = 1 << 14,
                             .max_threads = mpfr_buildopt_tls_p() != 0 ? 6u : 1u};
 
-bool is_nan(bits80 b) { return (b.se & top_field) == top_field && (b.sig << 1) != 0; }
 bool is_negative(bits80 b) { return (b.se & sign_bit) != 0; }
 
 // An MPFR number of 64 bits, exactly one extended value.
@@ -118,70 +112,16 @@ ext_fault fault_of_flags(bool nan_result) {
     return ext_fault::none;
 }
 
-std::string to_hex(std::uint32_t u) {
-    char s[16];
-    std::snprintf(s, sizeof s, "%08" PRIX32, u);
-    return s;
+// Where an operand is a NaN the result is a quiet NaN, and the operation
+// is invalid if the NaN is signalling.
+ext_fault fault_of_nans(bits80 a, bits80 b) {
+    return is_signalling_nan(a) || is_signalling_nan(b) ? ext_fault::invalid : ext_fault::none;
 }
 
-// What the software type gave, against what it must give; a description of
-// the difference, or nothing.
-template <class Shown>
-std::string compare(const std::string& what, Shown got, ext_fault got_fault, Shown want,
-                    ext_fault want_fault) {
-    if (got == want && got_fault == want_fault)
-        return {};
-    return what + ": software " + to_hex(got) + " " + fault_name(got_fault) + ", MPFR " + to_hex(want) + " " +
-           fault_name(want_fault);
-}
+using mpfr_operation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
-// A NaN result: the indefinite of an invalid operation, or one of the NaN
-// operands with its quiet bit set.
-std::string check_nan_result(const std::string& what, const with_fault<soft::ext>& got,
-                             const std::vector<bits80>& nan_operands) {
-    const bits80 g = bits_of(got.value);
-    for (const bits80& n : nan_operands)
-        if (g == bits80{n.se, n.sig | quiet} && got.fault == ext_fault::none)
-            return {};
-    return what + ": software " + to_hex(g) + " " + fault_name(got.fault) + ", not a NaN operand quieted";
-}
-
-struct operation {
-    const char* name;
-    int (*reference)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-    with_fault<soft::ext> (*software)(soft::ext, soft::ext);
-};
-
-const operation operations[] = {
-    {"+", mpfr_add, soft::ext::add},
-    {"-", mpfr_sub, soft::ext::sub},
-    {"*", mpfr_mul, soft::ext::mul},
-    {"/", mpfr_div, soft::ext::div},
-};
-
-// a op b by both, in the extended range; the difference, if any.
-std::string check_operation(const operation& op, bits80 a, bits80 b) {
-    const with_fault<soft::ext> got = op.software(soft_of(a), soft_of(b));
-    const std::string what = to_hex(a) + " " + op.name + " " + to_hex(b);
-    if (is_nan(a) || is_nan(b)) {
-        std::vector<bits80> nans;
-        for (const bits80 x : {a, b})
-            if (is_nan(x))
-                nans.push_back(x);
-        return check_nan_result(what, got, nans);
-    }
-    number x;
-    number y;
-    number r;
-    x.set(a);
-    y.set(b);
-    mpfr_clear_flags();
-    const int inexact = op.reference(r.get(), x.get(), y.get(), MPFR_RNDN);
-    mpfr_subnormalize(r.get(), inexact, MPFR_RNDN);
-    const bool nan_result = mpfr_nan_p(r.get()) != 0;
-    return compare(what, bits_of(got.value), got.fault, nan_result ? indefinite : r.bits(),
-                   fault_of_flags(nan_result));
-}
+// In the order of software_operations.
+const mpfr_operation mpfr_operations[] = {mpfr_add, mpfr_sub, mpfr_mul, mpfr_div};
 
 // The store to single by MPFR: rounded to 24 bits in the extended range,
 // then brought into the range of singles, where the rounding to a subnormal
@@ -204,146 +144,69 @@ with_fault<float> reference_store(bits80 e) {
     return {f, fault};
 }
 
-std::string check_store(bits80 e) {
-    const with_fault<float> got = soft::store_real(soft_of(e));
-    const std::string what = "store " + to_hex(e);
-    if (is_nan(e)) {  // the sign and the leading bits of the payload, quieted
-        const auto want = static_cast<std::uint32_t>((is_negative(e) ? 0x80000000u : 0u) | 0x7FC00000u |
-                                                     ((e.sig >> 40) & 0x7FFFFF));
-        return compare(what, bits_of(got.value), got.fault, want, ext_fault::none);
+struct mpfr_reference {
+    const char* name = "MPFR";
+    chunking threads = mpfr_threads;
+
+    // a op b in the extended range.
+    wanted<bits80> operation(std::size_t op, bits80 a, bits80 b) const {
+        if (is_nan(a) || is_nan(b))
+            return wanted<bits80>::any_quiet_nan(fault_of_nans(a, b));
+        number x;
+        number y;
+        number r;
+        x.set(a);
+        y.set(b);
+        mpfr_clear_flags();
+        const int inexact = mpfr_operations[op](r.get(), x.get(), y.get(), MPFR_RNDN);
+        mpfr_subnormalize(r.get(), inexact, MPFR_RNDN);
+        const bool nan_result = mpfr_nan_p(r.get()) != 0;
+        return {nan_result ? indefinite : r.bits(), fault_of_flags(nan_result)};
     }
-    const with_fault<float> want = reference_store(e);
-    return compare(what, bits_of(got.value), got.fault, bits_of(want.value), want.fault);
-}
 
-std::string check_widen(std::uint32_t u) {
-    const with_fault<soft::ext> got = soft::ext::widen(real_from_bits(u));
-    const std::string what = "widen " + to_hex(u);
-    const std::uint32_t fraction = u & 0x7FFFFF;
-    if ((u & 0x7F800000) == 0x7F800000 && fraction != 0) {  // a NaN: quieted, its payload on top
-        const bits80 want{static_cast<std::uint16_t>(((u >> 31) != 0 ? sign_bit : 0) | top_field),
-                          leading | quiet | std::uint64_t{fraction} << 40};
-        const ext_fault signalling = (fraction & 0x400000) == 0 ? ext_fault::invalid : ext_fault::none;
-        return compare(what, bits_of(got.value), got.fault, want, signalling);
+    wanted<std::uint32_t> store(bits80 e) const {
+        if (is_nan(e))
+            return wanted<std::uint32_t>::any_quiet_nan(fault_of_nans(e, e));
+        const with_fault<float> r = reference_store(e);
+        return {bits_of(r.value), r.fault};
     }
-    number x;
-    mpfr_set_flt(x.get(), real_from_bits(u), MPFR_RNDN);
-    return compare(what, bits_of(got.value), got.fault, x.bits(), ext_fault::none);
-}
 
-std::string check_widen(int n) {
-    number x;
-    mpfr_set_si(x.get(), n, MPFR_RNDN);
-    return compare("widen " + std::to_string(n), bits_of(soft::ext(n)), ext_fault::none, x.bits(),
-                   ext_fault::none);
-}
-
-void add_if_any(differences& found, const std::string& difference) {
-    if (!difference.empty())
-        found.add(difference);
-}
-
-TEST(ExtendedMpfr, Operations) {
-    std::uint64_t seed = 11;
-    for (const operation& op : operations) {
-        differences found;
-        in_chunks(
-            operands_per_operation, seed++, found,
-            [&](operands& gen, std::uint64_t) {
-                const auto [a, b] = gen.pair();
-                add_if_any(found, check_operation(op, a, b));
-            },
-            mpfr_threads);
-        expect_no_difference(op.name, found);
+    wanted<bits80> widen(std::uint32_t u) const {
+        const std::uint32_t fraction = u & 0x7FFFFF;
+        if ((u & 0x7F800000) == 0x7F800000 && fraction != 0) {  // a NaN: quieted, its payload on top
+            const bits80 quieted{static_cast<std::uint16_t>(((u >> 31) != 0 ? sign_bit : 0) | top_field),
+                                 leading | quiet | std::uint64_t{fraction} << 40};
+            return {quieted, (fraction & 0x400000) == 0 ? ext_fault::invalid : ext_fault::none};
+        }
+        number x;
+        mpfr_set_flt(x.get(), real_from_bits(u), MPFR_RNDN);
+        return {x.bits(), ext_fault::none};
     }
-}
 
-// Values at the ends of the range and of its kinds, of both signs.
-std::vector<bits80> ends_of_range() {
-    const bits80 magnitudes[] = {
-        {0x0000, 0},  // zero
-        {0x0000, 1},  // the smallest subnormal
-        {0x0000, 2},
-        {0x0000, leading - 1},  // the largest subnormal
-        {0x0001, leading},      // the smallest normal
-        {0x0001, leading + 1},
-        {0x3FBF, leading},            // half an ulp of 1
-        {0x3FFE, ~std::uint64_t{0}},  // just below 1
-        {0x3FFF, leading},            // 1
-        {0x3FFF, leading + 1},
-        {0x3FFF, leading | quiet},  // 1.5
-        {0x7FBE, leading},          // half an ulp of the largest
-        {0x7FFE, leading},
-        {0x7FFE, ~std::uint64_t{0}},    // the largest finite value
-        {0x7FFF, leading},              // infinity
-        {0x7FFF, leading | quiet | 1},  // a quiet NaN
-    };
-    std::vector<bits80> v;
-    for (const bits80& m : magnitudes)
-        for (const std::uint16_t sign : {std::uint16_t{0}, sign_bit})
-            v.push_back({static_cast<std::uint16_t>(m.se | sign), m.sig});
-    return v;
-}
-
-TEST(ExtendedMpfr, EveryPairOfTheEnds) {
-    extended_range();
-    const std::vector<bits80> ends = ends_of_range();
-    for (const operation& op : operations)
-        for (const bits80 a : ends)
-            for (const bits80 b : ends) {
-                const std::string difference = check_operation(op, a, b);
-                EXPECT_TRUE(difference.empty()) << difference;
-            }
-    for (const bits80 e : ends) {
-        const std::string difference = check_store(e);
-        EXPECT_TRUE(difference.empty()) << difference;
+    wanted<bits80> widen(int n) const {
+        number x;
+        mpfr_set_si(x.get(), n, MPFR_RNDN);
+        return {x.bits(), ext_fault::none};
     }
-    thread_done();
-}
+};
 
-TEST(ExtendedMpfr, StoreToSingle) {
-    differences found;
-    in_chunks(
-        operands_per_operation, 15, found,
-        [&](operands& gen, std::uint64_t) { add_if_any(found, check_store(gen.for_store())); }, mpfr_threads);
-    expect_no_difference("store", found);
-}
+const mpfr_reference reference;
 
-TEST(ExtendedMpfr, WidenReal) {
-    const std::uint32_t edges[] = {0x00000000, 0x80000000, 0x00000001, 0x807FFFFF, 0x00800000, 0x7F7FFFFF,
-                                   0xFF800000, 0x7F800001, 0x7FBFFFFF, 0xFFC00000, 0x7FFFFFFF, 0x3F800000};
-    extended_range();
-    for (const std::uint32_t u : edges) {
-        const std::string difference = check_widen(u);
-        EXPECT_TRUE(difference.empty()) << difference;
-    }
-    differences found;
-    in_chunks(
-        operands_per_operation, 16, found,
-        [&](operands& gen, std::uint64_t) {
-            add_if_any(found, check_widen(static_cast<std::uint32_t>(gen.next())));
-        },
-        mpfr_threads);
-    expect_no_difference("widen real", found);
-}
+TEST(ExtendedMpfr, Operations) { compare_operations(reference, operands_per_operation, 11); }
 
-TEST(ExtendedMpfr, WidenInteger) {
-    const int edges[] = {0, 1, -1, 2, 3, INT_MAX, INT_MIN, INT_MIN + 1, 1 << 30, -(1 << 30)};
-    extended_range();
-    for (const int n : edges) {
-        const std::string difference = check_widen(n);
-        EXPECT_TRUE(difference.empty()) << difference;
-    }
-    differences found;
-    in_chunks(
-        operands_per_operation, 17, found,
-        [&](operands& gen, std::uint64_t) {
-            add_if_any(
-                found,
-                check_widen(static_cast<int>(static_cast<std::uint32_t>(gen.next() >> gen.uniform(0, 32)))));
-        },
-        mpfr_threads);
-    expect_no_difference("widen integer", found);
+TEST(ExtendedMpfr, EveryPairOfTheEnds) { compare_every_pair_of_the_edges(reference); }
+
+TEST(ExtendedMpfr, StoreToSingle) { compare_stores(reference, operands_per_operation, 15); }
+
+TEST(ExtendedMpfr, WidenReal) { compare_real_widenings(reference, operands_per_operation, 16, false); }
+
+TEST(ExtendedMpfr, WidenInteger) { compare_integer_widenings(reference, operands_per_operation, 17); }
+
+// Which NaN a result is, and whether it is an invalid operation, against
+// the hardware's answers, for quiet and for signalling NaN operands.
+TEST(ExtendedMpfr, KnownNaNs) {
+    expect_known_nans("software", software_result, software_store, false);
+    expect_known_nans("software", software_result, software_store, true);
 }
 
 }  // namespace

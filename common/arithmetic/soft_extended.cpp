@@ -57,18 +57,25 @@ bool is_nan(ext x) {
     return (x.sign_exponent() & ext::max_exponent) == ext::max_exponent && (x.significand() << 1) != 0;
 }
 
-// At least one operand is a NaN: the NaN operand, quieted; of two, the one
-// with the larger significand, and the positive one of equal significands.
-ext propagate(ext a, ext b) {
+bool is_signalling(ext x) { return is_nan(x) && (x.significand() & ext::quiet_bit) == 0; }
+
+// At least one operand is a NaN: the NaN operand, quieted; of a quiet and a
+// signalling one, the quiet one; of two of a kind, the one with the larger
+// significand, and the positive one of equal significands. A signalling
+// operand is an invalid operation.
+with_fault<ext> propagate(ext a, ext b) {
+    const ext_fault fault = is_signalling(a) || is_signalling(b) ? ext_fault::invalid : ext_fault::none;
     if (!is_nan(b))
-        return quiet(a);
+        return {quiet(a), fault};
     if (!is_nan(a))
-        return quiet(b);
+        return {quiet(b), fault};
+    if (is_signalling(a) != is_signalling(b))
+        return {quiet(is_signalling(a) ? b : a), fault};
     const ext qa = quiet(a);
     const ext qb = quiet(b);
     if (qa.significand() != qb.significand())
-        return qa.significand() > qb.significand() ? qa : qb;
-    return (qa.sign_exponent() & ext::sign_bit) == 0 ? qa : qb;
+        return {qa.significand() > qb.significand() ? qa : qb, fault};
+    return {(qa.sign_exponent() & ext::sign_bit) == 0 ? qa : qb, fault};
 }
 
 struct format {
@@ -132,7 +139,7 @@ ext negated(ext x) { return ext::from_bits(x.sign_exponent() ^ ext::sign_bit, x.
 // a + b, or a - b with `subtract`.
 with_fault<ext> add_signed(ext a, ext b, bool subtract) {
     if (is_nan(a) || is_nan(b))
-        return {propagate(a, b), ext_fault::none};
+        return propagate(a, b);
     if (subtract)
         b = negated(b);
     parts pa = unpack(a);
@@ -207,7 +214,7 @@ with_fault<ext> ext::sub(ext a, ext b) { return add_signed(a, b, true); }
 
 with_fault<ext> ext::mul(ext a, ext b) {
     if (is_nan(a) || is_nan(b))
-        return {propagate(a, b), ext_fault::none};
+        return propagate(a, b);
     const auto [pa, pb, negative] = factors_of(a, b);
     if (pa.k == kind::infinite || pb.k == kind::infinite) {
         if (pa.k == kind::zero || pb.k == kind::zero)
@@ -224,7 +231,7 @@ with_fault<ext> ext::mul(ext a, ext b) {
 
 with_fault<ext> ext::div(ext a, ext b) {
     if (is_nan(a) || is_nan(b))
-        return {propagate(a, b), ext_fault::none};
+        return propagate(a, b);
     const auto [pa, pb, negative] = factors_of(a, b);
     if (pa.k == kind::infinite)
         return pb.k == kind::infinite ? with_fault<ext>{indefinite, ext_fault::invalid}
@@ -252,9 +259,9 @@ with_fault<float> store_real(ext e) {
     const parts p = unpack(e);
     const std::uint32_t sign = p.negative ? 0x80000000u : 0;
     switch (p.k) {
-    case kind::nan:  // the leading fraction bits, quieted
+    case kind::nan:  // the leading fraction bits, quieted; a signalling NaN is an invalid operation
         return {std::bit_cast<float>(sign | 0x7FC00000u | static_cast<std::uint32_t>(p.sig >> 40 & 0x7FFFFF)),
-                ext_fault::none};
+                is_signalling(e) ? ext_fault::invalid : ext_fault::none};
     case kind::infinite:
         return {std::bit_cast<float>(sign | 0x7F800000u), ext_fault::none};
     case kind::zero:
