@@ -75,11 +75,10 @@ template <bool Fused>
 [[gnu::always_inline]] inline double log2_128_of_normal(std::uint32_t bits) {
     const std::uint32_t offset = bits - 0x3F400000u;
     const int e = static_cast<int>(offset) >> 23;  // arithmetic shift
-    // The entry of m, by the 8 bits of offset below its exponent: bits 15
-    // to 22 of offset, as a byte offset into the table of 16-byte entries.
-    static_assert(pow_log_table_bits == 8 && sizeof(pow_log_entry) == 16);
-    const auto* entry = reinterpret_cast<const pow_log_entry*>(reinterpret_cast<const char*>(pow_log_table) +
-                                                               ((offset >> 11) & 0xFF0u));
+    // The entry of m, by the 8 bits of offset below its exponent (bits 15 to
+    // 22 of offset).
+    const pow_log_entry* entry =
+        &pow_log_table[(offset >> (23 - pow_log_table_bits)) & (pow_log_table_size - 1)];
     // m as a double, straight from its bits as a single.
     const std::uint32_t m_bits = bits - (static_cast<std::uint32_t>(e) << 23);
     const double m = double_from_bits((std::uint64_t{m_bits} << 29) + (std::uint64_t{1023 - 127} << 52));
@@ -204,7 +203,10 @@ template <bool Fused, class Outcome>
 [[gnu::always_inline]] inline auto third_power_of(float x, std::uint32_t bits, double m,
                                                   const pow_third_exponent& exponent) {
     // The entry of the 8 bits of m below its leading one (bits 15 to 22 of
-    // x), as a byte offset into the table of 16-byte entries.
+    // x), as a byte offset into the table of 16-byte entries: with both
+    // entries of a call found from one address by byte offsets, the
+    // compiler spends no instruction on scaling an index (on the programs'
+    // path every instruction counts, 2,364 times a run).
     static_assert(pow_third_table_bits == 8 && sizeof(pow_third_entry) == 16);
     const auto& entry = *reinterpret_cast<const pow_third_entry*>(
         third_tables() + offsetof(pow_third_tables, entries) + ((bits >> 11) & 0xFF0u));
