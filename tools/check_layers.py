@@ -65,7 +65,11 @@ def main():
 
     broken = []
     for member, symbol in only:
-        defined = [strong | weak for (layer, m), (strong, weak, _) in objects.items() if m == member]
+        # Every object file of 32-bit x86 position-independent code carries
+        # its own copy of the compiler's thunk (in a group of its own, which
+        # the linker merges): it cannot clash.
+        defined = [{n for n in strong | weak if not n.startswith("__x86.get_pc_thunk.")}
+                   for (layer, m), (strong, weak, _) in objects.items() if m == member]
         if defined != [{symbol}]:
             broken.append(f"{member} must define {symbol} alone, and defines {sorted(set().union(*defined))}")
     edges = {obj: set() for obj in objects}
