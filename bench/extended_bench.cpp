@@ -12,7 +12,7 @@
 #include "extended.h"
 #include "program_calls.h"
 #include "soft_extended.h"
-#include "test_function.h"
+#include "studied_function.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void store(benchmark::State& state) {
 }
 
 // func at every abscissa that kvad evaluates it at, for k = 8.
-void test_function(benchmark::State& state) {
+void studied_function(benchmark::State& state) {
     const std::vector<float> xs = record_kvad().abscissas;
     const int k = 8;
     for (auto _ : state) {
@@ -107,7 +107,7 @@ void test_function(benchmark::State& state) {
 EXTENDED_BENCHMARKS(x87::ext, "x87");
 #endif
 EXTENDED_BENCHMARKS(soft::ext, "soft");
-BENCHMARK(test_function)->Name("func");
+BENCHMARK(studied_function)->Name("func");
 
 }  // namespace
 

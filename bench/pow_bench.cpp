@@ -14,7 +14,7 @@
 #include "extended.h"
 #include "pow_int.h"
 #include "program_calls.h"
-#include "test_function.h"
+#include "studied_function.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "pow_int.h"
 #include "program_calls.h"
 #include "simpson.h"
-#include "test_function.h"
+#include "studied_function.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "extended.h"
 #include "grid_min.h"
 #include "simpson.h"
-#include "test_function.h"
+#include "studied_function.h"
 
 namespace {
 

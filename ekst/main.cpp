@@ -2,7 +2,7 @@
 #include "console.h"
 #include "extended.h"
 #include "run_ekst.h"
-#include "test_function.h"
+#include "studied_function.h"
 
 int main() {
     arith_init();

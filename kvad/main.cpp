@@ -3,7 +3,7 @@
 #include "console.h"
 #include "extended.h"
 #include "run_kvad.h"
-#include "test_function.h"
+#include "studied_function.h"
 
 int main() {
     arith_init();

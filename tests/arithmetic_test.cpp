@@ -7,7 +7,7 @@
 #include "extended.h"
 #include "float_bits.h"
 #include "pow_int.h"
-#include "test_function.h"
+#include "studied_function.h"
 #include "third.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "extended.h"
 #include "float_bits.h"
 #include "program_calls.h"
-#include "test_function.h"
+#include "studied_function.h"
 
 namespace {
 

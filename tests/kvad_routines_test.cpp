@@ -11,7 +11,7 @@
 #include "program_calls.h"
 #include "runge.h"
 #include "simpson.h"
-#include "test_function.h"
+#include "studied_function.h"
 #include "third.h"
 
 namespace {

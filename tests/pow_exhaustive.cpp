@@ -17,7 +17,7 @@
 #include "parallel.h"
 #include "power_paths.h"
 #include "power_reference.h"
-#include "test_function.h"
+#include "studied_function.h"
 #include "third.h"
 
 int main(int argc, char** argv) {

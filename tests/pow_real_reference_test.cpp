@@ -8,7 +8,7 @@
 #include "pow_int.h"
 #include "power_reference.h"
 #include "program_calls.h"
-#include "test_function.h"
+#include "studied_function.h"
 #include "third.h"
 
 namespace {

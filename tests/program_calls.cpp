@@ -4,7 +4,7 @@
 #include "extended.h"
 #include "run_ekst.h"
 #include "run_kvad.h"
-#include "test_function.h"
+#include "studied_function.h"
 
 float recording_func::operator()(const float& x, const int& k) const {
     calls->push_back(x);
