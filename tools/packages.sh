@@ -17,7 +17,7 @@ test=(
   clang-format               # the test that the sources keep their format
   libgtest-dev googletest    # GoogleTest; its sources for the targets without a package of it
   libbenchmark-dev           # the benchmarks
-  libmpfr-dev                # GNU MPFR, the exact reference of the power's tests
+  libmpfr-dev pkgconf        # GNU MPFR, the exact reference of the power's tests, found by pkg-config
   valgrind                   # the memory-checker test and the instruction counts
   python3                    # the library's layer check and the power's tables
   g++-i686-linux-gnu libc6:i386 libstdc++6:i386  # i686, run natively with the i386 libraries

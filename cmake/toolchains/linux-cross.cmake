@@ -20,6 +20,10 @@ if(NOT DEFINED cross_multiarch)
 endif()
 set(CMAKE_LIBRARY_ARCHITECTURE ${cross_multiarch})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} -L /usr/${cross_triplet})
+# pkg-config reads the target's own .pc files, from the unpacked folder, and
+# never the build machine's.
+set(ENV{PKG_CONFIG_LIBDIR} "$ENV{CROSS_SYSROOT}/usr/lib/${cross_multiarch}/pkgconfig")
+set(ENV{PKG_CONFIG_SYSROOT_DIR} "$ENV{CROSS_SYSROOT}")
 if(DEFINED ENV{CROSS_SYSROOT})
   # The target's own headers there (gmp.h) lie in its multiarch folder.
   set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES $ENV{CROSS_SYSROOT}/usr/include/${cross_multiarch})
