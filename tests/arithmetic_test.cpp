@@ -108,12 +108,7 @@ TEST_F(Arithmetic, PowReal) { expect_pow_real_values(); }
 // other processors.
 void spoil_environment() {
 #if defined(__x86_64__) || defined(__i386__)
-    const unsigned short x87_control = 0x0E7F;
-    __asm__ volatile("fldcw %0" : : "m"(x87_control));
-#if defined(__SSE__)
-    const unsigned int mxcsr = 0xDFC0;
-    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
-#endif
+    load_float_controls(0x0E7F, 0xDFC0);
 #else
     std::fesetround(FE_UPWARD);
 #endif

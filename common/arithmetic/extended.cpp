@@ -2,17 +2,23 @@
 
 #include <cfenv>
 
+#if defined(__x86_64__) || defined(__i386__)
+void load_float_controls(unsigned short x87_control, unsigned int mxcsr) {
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(x87_control));
+#if defined(__SSE__)
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+#else
+    (void)mxcsr;
+#endif
+}
+#endif
+
 void arith_init() {
 #if defined(__x86_64__) || defined(__i386__)
     // x87: all exceptions masked, 64-bit precision control, round to
-    // nearest; no exception flag left from before.
-    const unsigned short x87_control = 0x037F;
-    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(x87_control));
-#if defined(__SSE__)
-    // SSE: all exceptions masked, round to nearest, no flush to zero.
-    const unsigned int mxcsr = 0x1F80;
-    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
-#endif
+    // nearest; SSE: all exceptions masked, round to nearest, no flush to
+    // zero; no exception flag left from before.
+    load_float_controls(0x037F, 0x1F80);
 #else
     // Elsewhere the extended type is the software one, which needs nothing;
     // the power function's double arithmetic rounds to nearest, without

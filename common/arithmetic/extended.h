@@ -179,3 +179,10 @@ using x87::to_real;
 // rounding to nearest with ties to even, every hardware exception masked
 // and every exception flag cleared.
 void arith_init();
+
+#if defined(__x86_64__) || defined(__i386__)
+// Clears the x87's exception flags and loads its control word, and the
+// MXCSR where the build uses SSE: arith_init loads the run's, the tests
+// others.
+void load_float_controls(unsigned short x87_control, unsigned int mxcsr);
+#endif
