@@ -16,11 +16,6 @@
 // The bound used everywhere is (|z| + 2) 2^-48 relative, a margin of 4 over
 // that analysis; it holds with and without fused multiply-add.
 //
-// At y = 3EAAAAAB, the single nearest 1/3 and the programs' one exponent, a
-// path of its own comes first, with tables and a budget of its own
-// (third_power, below): no logarithm, no division, and a rounding test that
-// leaves about one base in 31 million to the path above.
-//
 // Rounding test: with |z| < 127.004 the bound is below 4160 units in the
 // last place of the double v. v rounds to single as x^y does unless a
 // rounding boundary of single (a midpoint between two singles) lies within
@@ -38,6 +33,11 @@
 // goes to positive_power_exact (pow_exact.cpp): multi-precision evaluation
 // with its own error bound, and an exact test where a power falls on a
 // boundary.
+//
+// At y = 3EAAAAAB, the single nearest 1/3 and the programs' one exponent, a
+// path of its own comes first, with tables and a budget of its own
+// (third_power, below): no logarithm, no division, and a rounding test that
+// leaves about one base in 31 million to the general path.
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
