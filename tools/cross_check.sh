@@ -14,9 +14,9 @@
 # each took.
 #
 # TARGET: a target of cmake/toolchains/targets.txt (i686, armhf, arm64,
-# ppc64el, s390x, riscv64, mips64el, windows, windows-soft: Windows with the
-# software extended type), which also says where `all` runs the quick
-# tests. NATIVE_BUILD: a
+# ppc64el, s390x, riscv64, mips64el, armel, mipsel, ppc64, sparc64, hppa,
+# alpha, windows, windows-soft: Windows with the software extended type),
+# which also says where `all` runs the quick tests. NATIVE_BUILD: a
 # build folder of this machine that has tests/failure_fixture. The build goes
 # to build/cross-TARGET. Needs the target's cross compiler, and qemu-user,
 # wine64 with xvfb and xauth (a virtual display for wine's console), or for
