@@ -105,7 +105,8 @@ TEST_F(Arithmetic, PowReal) { expect_pow_real_values(); }
 // The floating-point environment least like the one the programs need:
 // round toward zero and 53-bit precision on the x87; flush to zero,
 // denormals taken as zero and upward rounding for SSE; upward rounding on
-// other processors.
+// other processors, where a floating point done in software (soft-float
+// ARM) may keep rounding to nearest all the same.
 void spoil_environment() {
 #if defined(__x86_64__) || defined(__i386__)
     load_float_controls(0x0E7F, 0xDFC0);
@@ -114,6 +115,12 @@ void spoil_environment() {
 #endif
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+constexpr bool spoiling_must_take = true;
+#else
+constexpr bool spoiling_must_take = false;
+#endif
+
 // arith_init makes the run's environment whatever the process started
 // with: ties go to even and subnormal results stay, in the extended type,
 // in the power's double arithmetic and in func.
@@ -121,7 +128,9 @@ TEST(ArithInit, FromAHostileEnvironment) {
     spoil_environment();
     volatile double one = 1.0;
     volatile double half_unit = 0x1p-53;
-    ASSERT_NE(one + half_unit, 1.0) << "the environment was not spoiled";
+    if (spoiling_must_take) {
+        ASSERT_NE(one + half_unit, 1.0) << "the environment was not spoiled";
+    }
     arith_init();
 
     EXPECT_EQ(one + half_unit, 1.0);  // a tie, to even

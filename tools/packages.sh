@@ -31,7 +31,7 @@ test=(
 )
 # The foreign architectures whose packages the list names, or whose test
 # libraries tools/cross_sysroot.sh downloads.
-architectures=(i386 s390x)
+architectures=(i386 s390x armel)
 
 case ${1:-} in
   build) wanted=("${build[@]}") ;;
