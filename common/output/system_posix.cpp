@@ -25,20 +25,26 @@ int wait_until_writable(int handle) {
     return 0;
 }
 
-// Writes what it can of the bytes to standard error; if that fails too,
-// nothing more can be said.
-void write_to_standard_error(const char* bytes, std::size_t n) {
+// Writes the n bytes to `handle`, resuming interrupted and partial writes
+// and waiting while a non-blocking descriptor is full; returns 0, or the
+// errno of the write that failed (ENOSPC for one that took no byte).
+int write_all(int handle, const char* bytes, std::size_t n) {
     while (n != 0) {
-        const ssize_t w = ::write(STDERR_FILENO, bytes, n);
-        if (w < 0 && errno == EINTR)
+        const ssize_t written = ::write(handle, bytes, n);
+        if (written > 0) {
+            bytes += written;
+            n -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EINTR) {
             continue;
-        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && wait_until_writable(STDERR_FILENO) == 0)
-            continue;
-        if (w <= 0)
-            return;
-        bytes += w;
-        n -= static_cast<std::size_t>(w);
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A non-blocking descriptor that is full for now: not a failure.
+            if (const int error = wait_until_writable(handle); error != 0)
+                return error;
+        } else {
+            return written == 0 ? ENOSPC : errno;
+        }
     }
+    return 0;
 }
 
 // A write to standard output failed with `error` (an errno value). The
@@ -50,7 +56,7 @@ void write_to_standard_error(const char* bytes, std::size_t n) {
     const std::size_t n = compose_write_failure(report, sizeof report,
                                                 error == ENOSPC || error == EDQUOT || error == EFBIG, error);
     std::signal(SIGPIPE, SIG_IGN);
-    write_to_standard_error(report, n);
+    write_all(STDERR_FILENO, report, n);  // if that fails too, nothing more can be said
     system_exit(1);
 }
 
@@ -59,21 +65,8 @@ void write_to_standard_error(const char* bytes, std::size_t n) {
 void system_start() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void system_write(int handle, const char* bytes, std::size_t n) {
-    while (n != 0) {
-        const ssize_t written = ::write(handle, bytes, n);
-        if (written > 0) {
-            bytes += written;
-            n -= static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EINTR) {
-            continue;
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // A non-blocking descriptor that is full for now: not a failure.
-            if (const int error = wait_until_writable(handle); error != 0)
-                output_failure(error);
-        } else {
-            output_failure(written == 0 ? ENOSPC : errno);
-        }
-    }
+    if (const int error = write_all(handle, bytes, n); error != 0)
+        output_failure(error);
 }
 
 [[noreturn]] void system_exit(int status) { std::_Exit(status); }
