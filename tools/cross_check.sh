@@ -3,7 +3,8 @@
 # Debian's cross compilers, runs them as the target's toolchain file says
 # (under qemu-user or wine, or natively: i686 on x86-64), and compares
 # every byte they write and every exit status with the golden files and with
-# the fixture of a native x86-64 build. With --tests, also builds the tests
+# the fixture of a native x86-64 build, and the power's results on a fixed
+# sample with the native build's. With --tests, also builds the tests
 # for the target and runs the quick test suite there.
 #
 #   tools/cross_check.sh TARGET NATIVE_BUILD [--tests]
@@ -77,7 +78,7 @@ case $toolchain in
   *)
     exe=
     wine=
-    if [ "$with_tests" = --tests ]; then
+    if [ "$with_tests" = --tests ] && [ "$debian_arch" != - ]; then
       export CROSS_SYSROOT=$root/build/sysroot-$debian_arch
       "$root/tools/cross_sysroot.sh" "$debian_arch" "$CROSS_SYSROOT" >"$build.sysroot.log" 2>&1 ||
         { cat "$build.sysroot.log"; exit 1; }
@@ -96,7 +97,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolch
 if [ "$with_tests" = --tests ]; then
   cmake --build "$build" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log"; exit 1; }
 else
-  cmake --build "$build" --target kvad ekst failure_fixture >"$build.build.log" 2>&1 ||
+  cmake --build "$build" --target kvad ekst failure_fixture power_listing >"$build.build.log" 2>&1 ||
     { tail -40 "$build.build.log"; exit 1; }
 fi
 built=$(date +%s)
@@ -139,6 +140,15 @@ for name in $("$native/tests/failure_fixture" --list); do
     fi
   done
 done
+# The power's results on a fixed sample, against the native build's, which
+# its tests check against the exact reference.
+outcome "$build/power.out" "${run[@]}" "$build/tests/power_listing$exe" sample
+outcome "$build/power.expected" "$native/tests/power_listing" sample
+if ! cmp -s "$build/power.out" "$build/power.expected"; then
+  echo "$target: the power's sample differs from x86-64 at line" \
+    "$(cmp "$build/power.out" "$build/power.expected" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')"
+  failures=$((failures + 1))
+fi
 compared=$(date +%s)
 
 if [ "$with_tests" = --tests ]; then
@@ -154,6 +164,6 @@ if [ -n "$wine" ]; then
   "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
 fi
 
-echo "$target: programs and $cases failure cases compared, $failures differences;" \
+echo "$target: programs, $cases failure cases and the power's sample compared, $failures differences;" \
   "build $((built - started)) s, runs $((compared - built)) s, tests $((finished - compared)) s"
 [ "$failures" -eq 0 ]

@@ -3,4 +3,6 @@
 set(CMAKE_SYSTEM_PROCESSOR alpha)
 set(cross_triplet alpha-linux-gnu)
 set(cross_qemu qemu-alpha)
+# A port: no packages of the test libraries in the archive.
+include(${CMAKE_CURRENT_LIST_DIR}/without-test-packages.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -26,8 +26,5 @@ if(WINE_LOADER)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_LOADER})
 endif()
 
-# There is no package of GoogleTest for this target: it is built from the
-# sources that Debian's googletest package installs.
-if(EXISTS /usr/src/googletest/CMakeLists.txt)
-  set(KVAD_EKST_GTEST_FROM_SOURCE /usr/src/googletest CACHE PATH "Build GoogleTest from the sources in this folder")
-endif()
+# No packages of GoogleTest or GNU MPFR for this target.
+include(${CMAKE_CURRENT_LIST_DIR}/without-test-packages.cmake)

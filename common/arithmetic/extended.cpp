@@ -25,5 +25,11 @@ void arith_init() {
     // traps or flushing to zero.
     std::fesetenv(FE_DFL_ENV);
     std::fesetround(FE_TONEAREST);
+#if defined(DOUBLE_BY_PRECISION_CONTROL)
+    // 68881 control register: rounding precision double (bits 7-6 = 10),
+    // to nearest (bits 5-4 = 00), every exception disabled.
+    const unsigned int control = 0x80;
+    __asm__ volatile("fmove.l %0, %%fpcr" : : "dm"(control) : "memory");
+#endif
 #endif
 }

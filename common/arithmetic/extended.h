@@ -180,6 +180,16 @@ using x87::to_real;
 // and every exception flag cleared.
 void arith_init();
 
+// Where the floating-point unit evaluates double operations in its own wider
+// format (FLT_EVAL_METHOD 2: the 68881 of m68k), arith_init sets its
+// rounding precision to double, so that each double operation rounds its
+// significand to 53 bits as everywhere else. Only its exponent range stays
+// wider, which no double computation of these programs reaches. The extended
+// type is the software one there, and the unit serves only float and double.
+#if defined(__m68k__) && defined(__HAVE_68881__) && FLT_EVAL_METHOD == 2
+#define DOUBLE_BY_PRECISION_CONTROL 1
+#endif
+
 #if defined(__x86_64__) || defined(__i386__)
 // Clears the x87's exception flags and loads its control word, and the
 // MXCSR where the build uses SSE: arith_init loads the run's, the tests

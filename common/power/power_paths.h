@@ -3,10 +3,15 @@
 
 #include <cfloat>
 
+#include "extended.h"
+
 // The error bounds of both paths hold for double arithmetic that rounds each
-// operation to double; in wider registers (x87 on 32-bit x86 without SSE2)
-// they do not.
+// operation to double, as the processor does, or as arith_init makes it do
+// (m68k); where it keeps 64 bits (x87 on 32-bit x86 without SSE2), they do
+// not.
+#if !defined(DOUBLE_BY_PRECISION_CONTROL)
 static_assert(FLT_EVAL_METHOD == 0, "double operations must round to double: on 32-bit x86 build with SSE2");
+#endif
 
 struct power_result {
     float value;        // the single nearest to x^y (subnormal or zero when small)
