@@ -4,7 +4,9 @@
 // fast path (with and without fused multiply-add). Prints how many bases
 // were checked and how many differed, and each base that the path at this
 // exponent leaves to the general one; exits 1 if any differed.
-//   pow_exhaustive [first_bits last_bits]   (default: 00000001 7F7FFFFF)
+//   pow_exhaustive [first_bits last_bits [step]]
+// (default: 00000001 7F7FFFFF 1): the bases whose bits run from first_bits
+// to last_bits (hex) by step (decimal).
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
@@ -24,12 +26,18 @@ int main(int argc, char** argv) {
     arith_init();
     std::uint32_t first = 0x00000001u;
     std::uint32_t last = 0x7F7FFFFFu;
-    if (argc == 3) {
+    std::uint64_t step = 1;
+    if (argc == 3 || argc == 4) {
         first = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 16));
         last = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 16));
     }
+    if (argc == 4)
+        step = std::strtoull(argv[3], nullptr, 10);
+    if (step == 0)
+        return 2;
+    const std::uint64_t bases = first <= last ? (last - first) / step + 1 : 0;
     constexpr std::uint64_t chunk = 1u << 16;
-    const std::uint64_t chunks = first <= last ? (last - first) / chunk + 1 : 0;
+    const std::uint64_t chunks = (bases + chunk - 1) / chunk;
     std::atomic<std::uint64_t> checked{0};
     std::atomic<std::uint64_t> differed{0};
     // The bases that the path at this exponent leaves to the general one.
@@ -38,11 +46,11 @@ int main(int argc, char** argv) {
     const bool fused = fused_power_available();
     const auto start = std::chrono::steady_clock::now();
     const auto one_chunk = [&](std::uint64_t c) {
-        const std::uint64_t from = first + c * chunk;
-        const std::uint64_t to = from + chunk - 1 < last ? from + chunk - 1 : last;
+        const std::uint64_t from = c * chunk;
+        const std::uint64_t to = from + chunk < bases ? from + chunk : bases;
         std::uint64_t n = 0;
-        for (std::uint64_t b = from; b <= to; ++b) {
-            const auto bits = static_cast<std::uint32_t>(b);
+        for (std::uint64_t i = from; i < to; ++i) {
+            const auto bits = static_cast<std::uint32_t>(first + i * step);
             const float x = real_from_bits(bits);
             const float got = pow_real(x, third);
             const float plain = positive_power_plain(x, third).value;
