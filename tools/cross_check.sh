@@ -7,36 +7,84 @@
 # sample with the native build's. With --tests, also builds the tests
 # for the target and runs the quick test suite there.
 #
-#   tools/cross_check.sh TARGET NATIVE_BUILD [--tests]
+#   tools/cross_check.sh TARGET NATIVE_BUILD [--tests|--build-only]
 #   tools/cross_check.sh all NATIVE_BUILD
 #
-# `all` checks every target of the list, with the quick test suite where the
-# list says so (i686, s390x, big-endian, and Windows), and says how long
-# each took.
+# `all` checks every target of the list as the list says (with the quick
+# test suite, or the build alone), several side by side, and prints each
+# target's lines in the list's order, with how long each step took. Targets
+# of one toolchain file run one after another (the two Windows ones share
+# wine's prefix). CROSS_CHECK_JOBS sets how many run at once (default: 4, or
+# the number of cores if fewer); each gets its share of the cores for its
+# build.
 #
 # TARGET: a target of cmake/toolchains/targets.txt (i686, armhf, arm64,
 # ppc64el, s390x, riscv64, mips64el, armel, mipsel, ppc64, sparc64, hppa,
-# alpha, windows, windows-soft: Windows with the software extended type),
-# which also says where `all` runs the quick tests. NATIVE_BUILD: a
-# build folder of this machine that has tests/failure_fixture. The build goes
-# to build/cross-TARGET. Needs the target's cross compiler, and qemu-user,
+# alpha, m68k, powerpc, sh4, windows, windows-soft: Windows with the
+# software extended type). NATIVE_BUILD: a build folder of this machine that
+# has tests/failure_fixture and tests/power_listing. The build goes to
+# build/cross-TARGET, and with `all` the target's lines also to
+# build/cross-TARGET.log. Needs the target's cross compiler, and qemu-user,
 # wine64 with xvfb and xauth (a virtual display for wine's console), or for
-# i686 Debian's libc6:i386 and libstdc++6:i386; --tests on
-# Linux targets also needs the target's test libraries, which
+# i686 Debian's libc6:i386 and libstdc++6:i386; --tests on Linux targets
+# also needs the target's test libraries where Debian has them, which
 # tools/cross_sysroot.sh unpacks here.
 set -euo pipefail
 target=$1
 native=$(cd "$2" && pwd)
-with_tests=${3:-}
+mode=${3:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 targets=$root/cmake/toolchains/targets.txt
 if [ "$target" = all ]; then
-  status=0
+  mkdir -p "$root/build"
   mapfile -t lines < <(grep -v '^#' "$targets")
+  jobs=${CROSS_CHECK_JOBS:-4}
+  [ "$(nproc)" -ge "$jobs" ] || jobs=$(nproc)
+  export CMAKE_BUILD_PARALLEL_LEVEL=$(($(nproc) / jobs + 1))
+  # The targets, in groups of one toolchain file each, in the list's order.
+  declare -A group
+  toolchains=()
   for line in "${lines[@]}"; do
-    read -r name _ _ check _ <<<"$line"
-    "$0" "$name" "$native" $([ "$check" = tests ] && echo --tests) </dev/null || status=1
+    read -r name toolchain _ <<<"$line"
+    rm -f "$root/build/cross-$name.status"
+    [ -n "${group[$toolchain]+set}" ] || toolchains+=("$toolchain")
+    group[$toolchain]+="$name "
+  done
+  check_group() {
+    local name check
+    for name in $1; do
+      check=$(awk -v t="$name" '$1 == t { print $4 }' "$targets")
+      case $check in
+        tests) mode=--tests ;;
+        build) mode=--build-only ;;
+        *) mode= ;;
+      esac
+      "$0" "$name" "$native" $mode </dev/null >"$root/build/cross-$name.log" 2>&1 &&
+        echo 0 >"$root/build/cross-$name.status" || echo 1 >"$root/build/cross-$name.status"
+    done
+  }
+  # The groups with the quick tests, which take longest, start first.
+  first=() rest=()
+  for toolchain in "${toolchains[@]}"; do
+    tested=
+    for name in ${group[$toolchain]}; do
+      [ "$(awk -v t="$name" '$1 == t { print $4 }' "$targets")" != tests ] || tested=yes
+    done
+    if [ -n "$tested" ]; then first+=("$toolchain"); else rest+=("$toolchain"); fi
+  done
+  for toolchain in "${first[@]}" "${rest[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+      wait -n || true
+    done
+    check_group "${group[$toolchain]}" &
+  done
+  wait
+  status=0
+  for line in "${lines[@]}"; do
+    read -r name _ <<<"$line"
+    cat "$root/build/cross-$name.log"
+    [ "$(cat "$root/build/cross-$name.status" 2>/dev/null)" = 0 ] || status=1
   done
   exit $status
 fi
@@ -78,14 +126,16 @@ case $toolchain in
   *)
     exe=
     wine=
-    if [ "$with_tests" = --tests ] && [ "$debian_arch" != - ]; then
+    if [ "$mode" = --tests ] && [ "$debian_arch" != - ]; then
       export CROSS_SYSROOT=$root/build/sysroot-$debian_arch
-      "$root/tools/cross_sysroot.sh" "$debian_arch" "$CROSS_SYSROOT" >"$build.sysroot.log" 2>&1 ||
+      # One download at a time, where several targets are checked at once.
+      flock "$root/build/sysroot.lock" \
+        "$root/tools/cross_sysroot.sh" "$debian_arch" "$CROSS_SYSROOT" >"$build.sysroot.log" 2>&1 ||
         { cat "$build.sysroot.log"; exit 1; }
     fi
     ;;
 esac
-if [ "$with_tests" = --tests ]; then
+if [ "$mode" = --tests ]; then
   options+=(-DBUILD_TESTING=ON)
 else
   options+=(-DBUILD_TESTING=OFF -DKVAD_EKST_BUILD_FIXTURES=ON)
@@ -94,13 +144,17 @@ fi
 started=$(date +%s)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchain.cmake" \
   "${options[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
-if [ "$with_tests" = --tests ]; then
+if [ "$mode" = --tests ]; then
   cmake --build "$build" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log"; exit 1; }
 else
   cmake --build "$build" --target kvad ekst failure_fixture power_listing >"$build.build.log" 2>&1 ||
     { tail -40 "$build.build.log"; exit 1; }
 fi
 built=$(date +%s)
+if [ "$mode" = --build-only ]; then
+  echo "$target: built, not run (qemu-user cannot run its programs); build $((built - started)) s"
+  exit 0
+fi
 # How this machine runs the target's programs (qemu-user, wine, or natively),
 # as the toolchain file says.
 mapfile -t run <"$build/emulator.txt"
@@ -151,7 +205,7 @@ if ! cmp -s "$build/power.out" "$build/power.expected"; then
 fi
 compared=$(date +%s)
 
-if [ "$with_tests" = --tests ]; then
+if [ "$mode" = --tests ]; then
   ctest --test-dir "$build" -LE 'slow|exhaustive|differential' -j "$(nproc)" --output-on-failure \
     >"$build.test.log" 2>&1 || { tail -60 "$build.test.log"; failures=$((failures + 1)); }
   # Each case of the console, by name, so that the log shows it ran.

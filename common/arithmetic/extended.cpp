@@ -19,6 +19,14 @@ void arith_init() {
     // nearest; SSE: all exceptions masked, round to nearest, no flush to
     // zero; no exception flag left from before.
     load_float_controls(0x037F, 0x1F80);
+#elif defined(__powerpc__) && !defined(_SOFT_FLOAT)
+    // The extended type is the software one; the power function's double
+    // arithmetic: FPSCR all zero, that is round to nearest, every exception
+    // disabled and every flag cleared, IEEE mode. Written directly, as the
+    // C library's environment calls use an instruction (mffsl) that older
+    // processors and their emulators lack.
+    const double zero = 0.0;
+    __asm__ volatile("mtfsf 0xff, %0" : : "f"(zero) : "memory");
 #else
     // Elsewhere the extended type is the software one, which needs nothing;
     // the power function's double arithmetic rounds to nearest, without
