@@ -104,18 +104,22 @@ TEST_F(Arithmetic, PowReal) { expect_pow_real_values(); }
 
 // The floating-point environment least like the one the programs need:
 // round toward zero and 53-bit precision on the x87; flush to zero,
-// denormals taken as zero and upward rounding for SSE; upward rounding on
-// other processors, where a floating point done in software (soft-float
-// ARM) may keep rounding to nearest all the same.
+// denormals taken as zero and upward rounding for SSE; extended precision
+// and upward rounding on the 68881; upward rounding on other processors,
+// where a floating point done in software (soft-float ARM) may keep
+// rounding to nearest all the same.
 void spoil_environment() {
 #if defined(__x86_64__) || defined(__i386__)
     load_float_controls(0x0E7F, 0xDFC0);
+#elif defined(DOUBLE_BY_PRECISION_CONTROL)
+    const unsigned int control = 0x30;
+    __asm__ volatile("fmove.l %0, %%fpcr" : : "dm"(control) : "memory");
 #else
     std::fesetround(FE_UPWARD);
 #endif
 }
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__) || defined(__i386__) || defined(DOUBLE_BY_PRECISION_CONTROL)
 constexpr bool spoiling_must_take = true;
 #else
 constexpr bool spoiling_must_take = false;
