@@ -24,7 +24,7 @@ test=(
   g++-arm-linux-gnueabihf g++-aarch64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
   g++-riscv64-linux-gnu g++-mips64el-linux-gnuabi64
   g++-arm-linux-gnueabi g++-mipsel-linux-gnu g++-powerpc64-linux-gnu g++-sparc64-linux-gnu
-  g++-hppa-linux-gnu g++-alpha-linux-gnu
+  g++-hppa-linux-gnu g++-alpha-linux-gnu g++-m68k-linux-gnu g++-powerpc-linux-gnu g++-sh4-linux-gnu
   qemu-user                  # runs the other Linux targets
   g++-mingw-w64-x86-64 wine64 xvfb xauth  # Windows, under wine, on a virtual display for its console
   dpkg-dev debhelper lintian man-db       # the Debian package: build, check, install
