@@ -177,7 +177,7 @@ template <bool Fused>
     if (k <= -126 * 128) [[unlikely]] {
         // z < -126 + 1/256: the result may be subnormal. Every value within
         // the error bound (below, the same in absolute terms) must round alike.
-        constexpr double error = 154 * 0x1p-48 * 0x1.02p-126;  // here v < 1.008 2^-126
+        constexpr double error = 154 * pow_general_error_unit * 0x1.02p-126;  // here v < 1.008 2^-126
         const float a = static_cast<float>(v - error);
         if (a == static_cast<float>(v + error))
             return {true, true, a, t, v};
@@ -188,7 +188,7 @@ template <bool Fused>
     // 4160 units of double precision. The 29 bits of v below the single's
     // last place must lie further than that from the midpoint 2^28: then no
     // rounding boundary lies within the error, and v rounds as x^y does.
-    constexpr std::uint64_t slack = 4160;
+    constexpr std::uint64_t slack = pow_general_slack;
     if (near_single_midpoint(v, slack)) [[unlikely]]
         return {false, true, 0.0f, t, v};
     return {true, true, static_cast<float>(v), t, v};
@@ -215,7 +215,7 @@ template <bool Fused, class Outcome>
     const double poly = mul_add<Fused>(mul_add<Fused>(mul_add<Fused>(q[3], r, q[2]), r, q[1]), r, q[0]);
     const double s = exponent.power * entry.c_to_minus_y;
     const double v = mul_add<Fused>(s * r, poly, s);
-    constexpr std::uint64_t slack = 8;
+    constexpr std::uint64_t slack = pow_third_slack;
     if (near_single_midpoint(v, slack)) [[unlikely]]
         return Outcome::left(x);
     return Outcome::decided(static_cast<float>(v));
@@ -275,7 +275,7 @@ template <bool Fused, class Outcome>
 // the error bound where it can be, else by the slow path.
 power_result decided_by_error_bound(float x, float y, double t, double v) {
     const double z = t * 0x1p-7;
-    const double error = (std::fabs(z) + 2.0) * 0x1p-48;
+    const double error = (std::fabs(z) + 2.0) * pow_general_error_unit;
     const double low = v - v * error;
     const double high = v + v * error;
     if (low >= static_cast<double>(FLT_MAX))

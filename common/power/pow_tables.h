@@ -13,6 +13,15 @@ inline constexpr int pow_exp2_table_size = 1 << pow_exp2_table_bits;
 inline constexpr int pow_log2_degree = 6;  // the polynomial of the logarithm
 inline constexpr int pow_exp2_degree = 4;  // the polynomial of the exponential
 
+// The error bound of the general path: (|z| + 2) pow_general_error_unit,
+// relative, z = y log2(x); and the rounding tests' allowances, in units in
+// the last place of the double evaluation, of the general path and of the
+// path at pow_third_y_bits. tools/power_proofs.py reads them, and proves the
+// evaluations' errors below them.
+inline constexpr double pow_general_error_unit = 0x1p-48;
+inline constexpr int pow_general_slack = 4160;
+inline constexpr int pow_third_slack = 8;
+
 // For the 256 subintervals of [0.75, 1.5) (width 2^-9 below 1, 2^-8 above):
 // c, with few enough significant bits that m * c is exact in double, and
 // -128 log2(c). Next to 1, c is 1. Logarithms are kept as 128 log2: the
