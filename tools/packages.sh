@@ -20,6 +20,7 @@ test=(
   libmpfr-dev pkgconf        # GNU MPFR, the exact reference of the power's tests, found by pkg-config
   valgrind                   # the memory-checker test and the instruction counts
   python3                    # the library's layer check and the power's tables
+  sollya gappa               # the proofs of the power's error budgets
   g++-i686-linux-gnu libc6:i386 libstdc++6:i386  # i686, run natively with the i386 libraries
   g++-arm-linux-gnueabihf g++-aarch64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
   g++-riscv64-linux-gnu g++-mips64el-linux-gnuabi64

@@ -133,11 +133,11 @@ class Work:
         return out
 
     def gappa(self, name, text):
-        """Gappa's bounds for the goals marked `in ?`, in their order, as
-        (low, high) pairs; an empty list if the proof failed."""
+        """Gappa's bounds for the goals marked `in ?`, by the goal's expression,
+        as (low, high) pairs; empty if the proof failed."""
         out = self.run("gappa", name, text)
-        bounds = re.findall(r" in \[(\S+) \{[^}]*\}, (\S+) \{[^}]*\}\]", out)
-        return [(gappa_number(a), gappa_number(b)) for a, b in bounds]
+        bounds = re.findall(r"^  (.*) in \[(\S+) \{[^}]*\}, (\S+) \{[^}]*\}\]$", out, re.M)
+        return {goal: (gappa_number(a), gappa_number(b)) for goal, a, b in bounds}
 
     def sollya(self, name, text):
         """The numbers that the script prints, one a line, exactly (Sollya prints
@@ -187,14 +187,11 @@ def table_error(work, name, entries):
     return values[0] if values else None
 
 
-def table_abs_error(work, name, entries):
-    """The largest absolute error of the stored doubles against their exact values."""
-    lines = ["w = 0;"]
-    for stored, value in entries:
-        lines.append(f"w = max(w, sup(abs({sollya_exact(stored)} - ({value}))));")
-    lines.append("print(w);")
+def table_abs_errors(work, name, entries):
+    """The absolute error of each stored double against its exact value."""
+    lines = [f"print(sup(abs({sollya_exact(stored)} - ({value}))));" for stored, value in entries]
     values = work.sollya(name, "\n".join(lines) + "\n")
-    return values[0] if values else None
+    return values if len(values) == len(entries) else None
 
 
 ROWS = []  # (what, proved, allowed)
@@ -204,54 +201,65 @@ def report(what, proved, allowed):
     ROWS.append((what, proved, allowed))
 
 
+def scaled_gappa(fused, setup, hypotheses, s_exact, s_value, r_name, poly, poly_exact):
+    """Gappa's script of v = s + (s r) q, the last step of both paths: s
+    approximates s_exact, r is exact, and q approximates poly_exact; the goals
+    are the setup's, (s - S) / S and (v - Mv) / Mv with Mv = S (1 + r Mq)."""
+    tail = "sr * poly" if fused else "rnd(sr * poly)"
+    total = f"{tail} + s"
+    lines = [
+        "@rnd = float<ieee_64, ne>;",
+        *setup,
+        f"poly = {poly};",
+        f"Mpoly = {poly_exact};",
+        f"S = {s_exact};",
+        f"s = {s_value};",
+        f"sr = rnd(s * {r_name});",
+        f"v = {mul_add(fused, 'sr', 'poly', 's')};",
+        f"Mv = S * (1 + {r_name} * Mpoly);",
+        "{ " + " /\\ ".join(hypotheses),
+        "  -> " + " /\\ ".join(g for g in ["r - Mr in [0, 0]" if r_name == "r" else None, "(s - S) / S in ?", "(v - Mv) / Mv in ?"] if g) + " }",
+        # The error relative to S, term by term: the last rounding, the tail
+        # s r q and s itself.
+        "(v - Mv) / Mv -> ((v - Mv) / S) / (Mv / S);",
+        f"Mv / S -> 1 + {r_name} * Mpoly;",
+        f"(v - Mv) / S -> (v - ({total})) / S + ({tail} - S * {r_name} * Mpoly) / S + (s - S) / S;",
+        f"(v - ({total})) / S -> ((v - ({total})) / ({total})) * (({total}) / S);",
+        f"({total}) / S -> ({tail} - S * {r_name} * Mpoly) / S + (s - S) / S + 1 + {r_name} * Mpoly;",
+    ]
+    if not fused:
+        lines.append(f"(rnd(sr * poly) - S * {r_name} * Mpoly) / S -> (rnd(sr * poly) - sr * poly) / S + (sr * poly - S * {r_name} * Mpoly) / S;")
+        lines.append("(rnd(sr * poly) - sr * poly) / S -> ((rnd(sr * poly) - sr * poly) / (sr * poly)) * (sr / S) * poly;")
+    x = r_name
+    lines += [
+        f"(sr * poly - S * {x} * Mpoly) / S -> (sr * poly - s * {x} * poly) / S + (s * {x} * poly - S * {x} * Mpoly) / S;",
+        f"(sr * poly - s * {x} * poly) / S -> ((sr - s * {x}) / (s * {x})) * (s / S) * {x} * poly;",
+        f"(s * {x} * poly - S * {x} * Mpoly) / S -> ((s - S) / S) * {x} * poly + ({x} * poly - {x} * Mpoly);",
+        f"sr / S -> ((sr - s * {x}) / (s * {x}) + 1) * (s / S) * {x};",
+        "s / S -> (s - S) / S + 1;",
+    ]
+    return "\n".join(l.replace("\\\\", "\\") for l in lines) + "\n"
+
+
 def third_gappa(fused, q, fix_c, reach, tiny, p_range, c_range, e_p, e_c, sign):
     """Gappa's script of the path at pow_third_y_bits: x = 2^e m, m c - 1 = r,
     x^y ~ 2^(e y) c^-y (1 + r q(r)), for r of one sign (|r| >= tiny)."""
     low, high = (tiny, reach) if sign > 0 else (-reach, -tiny)
-    h1 = mul_add(fused, "q3", "r", "q2")
-    lines = [
-        "@rnd = float<ieee_64, ne>;",
+    setup = [
         *(f"q{i} = {exact(v)};" for i, v in enumerate(q)),
         f"r = {mul_add(fused, 'm', 'c', '-1')};",
         "Mr = m * c - 1;",
-        f"h1 = {h1};",
+        f"h1 = {mul_add(fused, 'q3', 'r', 'q2')};",
         f"h2 = {mul_add(fused, 'h1', 'r', 'q1')};",
-        f"poly = {mul_add(fused, 'h2', 'r', 'q0')};",
-        "Mpoly = ((q3 * Mr + q2) * Mr + q1) * Mr + q0;",
-        "S = Pe * Ce;",
-        "s = rnd(P * C);",
-        "sr = rnd(s * r);",
-        f"v = {mul_add(fused, 'sr', 'poly', 's')};",
-        "Mv = S * (1 + Mr * Mpoly);",
-        f"{{ m in [1, 2] /\\ @FIX(m, -23) /\\ c in [0.5, 1] /\\ @FIX(c, {fix_c})",
-        f"  /\\ Mr in [{exact(low)}, {exact(high)}]",
-        f"  /\\ Pe in [{exact(p_range[0])}, {exact(p_range[1])}] /\\ (P - Pe) / Pe in [{exact(-e_p)}, {exact(e_p)}]",
-        f"  /\\ Ce in [{exact(c_range[0])}, {exact(c_range[1])}] /\\ (C - Ce) / Ce in [{exact(-e_c)}, {exact(e_c)}]",
-        "  -> r - Mr in [0, 0] /\\ (s - S) / S in ? /\\ (v - Mv) / Mv in ? }",
-        # The error relative to S = 2^(e y) c^-y, term by term: the last
-        # rounding, the tail s r q(r) and s itself.
-        "(v - Mv) / Mv -> ((v - Mv) / S) / (Mv / S);",
-        "Mv / S -> 1 + Mr * Mpoly;",
-        f"(v - Mv) / S -> (v - {'(sr * poly + s)' if fused else '(rnd(sr * poly) + s)'}) / S"
-        f" + ({'sr * poly' if fused else 'rnd(sr * poly)'} - S * Mr * Mpoly) / S + (s - S) / S;",
     ]
-    total = "sr * poly + s" if fused else "rnd(sr * poly) + s"
-    tail = "sr * poly" if fused else "rnd(sr * poly)"
-    lines += [
-        f"(v - ({total})) / S -> ((v - ({total})) / ({total})) * (({total}) / S);",
-        f"({total}) / S -> ({tail} - S * Mr * Mpoly) / S + (s - S) / S + 1 + Mr * Mpoly;",
+    hypotheses = [
+        f"m in [1, 2] /\\ @FIX(m, -23) /\\ c in [0.5, 1] /\\ @FIX(c, {fix_c})",
+        f"Mr in [{exact(low)}, {exact(high)}]",
+        f"Pe in [{exact(p_range[0])}, {exact(p_range[1])}] /\\ (P - Pe) / Pe in [{exact(-e_p)}, {exact(e_p)}]",
+        f"Ce in [{exact(c_range[0])}, {exact(c_range[1])}] /\\ (C - Ce) / Ce in [{exact(-e_c)}, {exact(e_c)}]",
     ]
-    if not fused:
-        lines.append("(rnd(sr * poly) - S * Mr * Mpoly) / S -> (rnd(sr * poly) - sr * poly) / S + (sr * poly - S * Mr * Mpoly) / S;")
-        lines.append("(rnd(sr * poly) - sr * poly) / S -> ((rnd(sr * poly) - sr * poly) / (sr * poly)) * (sr / S) * poly;")
-    lines += [
-        "(sr * poly - S * Mr * Mpoly) / S -> (sr * poly - s * r * poly) / S + (s * r * poly - S * Mr * Mpoly) / S;",
-        "(sr * poly - s * r * poly) / S -> ((sr - s * r) / (s * r)) * (s / S) * r * poly;",
-        "(s * r * poly - S * Mr * Mpoly) / S -> ((s - S) / S) * r * poly + (r * poly - Mr * Mpoly);",
-        "sr / S -> ((sr - s * r) / (s * r) + 1) * (s / S) * r;",
-        "s / S -> (s - S) / S + 1;",
-    ]
-    return "\n".join(lines) + "\n"
+    return scaled_gappa(fused, setup, hypotheses, "Pe * Ce", "rnd(P * C)", "r",
+                        mul_add(fused, "h2", "r", "q0"), "((q3 * Mr + q2) * Mr + q1) * Mr + q0")
 
 
 def dyadic_below(q):
@@ -322,13 +330,238 @@ def prove_third(work):
                 worst = None
                 break
             # (s - S) / S bounds the case r = 0, where v = s.
-            worst = max(worst, *(abs(b) for bound in bounds for b in bound))
+            worst = max(worst, *(abs(b) for bound in bounds.values() for b in bound))
         if worst is None:
             continue
         total = (1 + worst) * (1 + delta) - 1
         units = total / (1 - total) / U
         report(f"third, {version}: the evaluation's rounding errors, relative", worst, None)
         report(f"third, {version}: the total, in units in the last place of v", units, THIRD_SLACK)
+
+
+# The least |t| = |y 128 log2 x| that is not zero, with |y| >= 2^-149 and
+# |128 log2 x| >= 128 log2(1 + 2^-23) > 2^-16 for a normal x != 1: where
+# k = 0, g = t, at least this in magnitude.
+SMALLEST_G = Fraction(1, 2**200)
+
+
+def prove_exp2(work):
+    """2^(t/128) = 2^(k/128) 2^(g/128), t = k + g, |g| <= 1/2: the table of
+    2^(j/128) and the polynomial 1 + g p(g)."""
+    e_t = table_error(
+        work,
+        "exp2_table.sollya",
+        [(v, f"exp([{sollya_exact(Fraction(j, EXP2_TABLE_SIZE))}] * log([2]))") for j, v in enumerate(EXP2_TABLE)],
+    )
+    b = EXP2_COEFFICIENTS
+    p = "1 + x * (" + " + ".join(f"{sollya_exact(c)} * x^{k}" for k, c in enumerate(b)) + ")"
+    delta = supnorm(work, "exp2_polynomial.sollya", p, f"exp(x * log(2) / {EXP2_TABLE_SIZE})", Fraction(-1, 2), Fraction(1, 2))
+    if None in (e_t, delta):
+        return None
+    report("general: the table 2^(j/128), relative error", e_t, None)
+    report("general: 1 + g p(g) against 2^(g/128), |g| <= 1/2, relative", delta, None)
+    results = {}
+    for fused in (False, True):
+        version = "fused" if fused else "plain"
+        worst = Fraction(0)
+        for sign in (1, -1):
+            low, high = (SMALLEST_G, Fraction(1, 2)) if sign > 0 else (Fraction(-1, 2), -SMALLEST_G)
+            setup = [*(f"b{i} = {exact(v)};" for i, v in enumerate(b))]
+            # The scaling by 2^(k >> 7) is exact and changes no rounding's
+            # relative error (every value stays a normal double): left out.
+            hypotheses = [
+                f"g in [{exact(low)}, {exact(high)}]",
+                f"Te in [1, 2] /\\ (T - Te) / Te in [{exact(-e_t)}, {exact(e_t)}]",
+            ]
+            poly = mul_add(fused, "rnd(g * g)", mul_add(fused, "b3", "g", "b2"), mul_add(fused, "b1", "g", "b0"))
+            name = f"exp2_{version}_{'positive' if sign > 0 else 'negative'}.g"
+            script = scaled_gappa(fused, setup, hypotheses, "Te", "T", "g", poly, "g * g * (b3 * g + b2) + (b1 * g + b0)")
+            bounds = work.gappa(name, script)
+            if len(bounds) != 2:
+                work.failures.append(f"{name}: no bound")
+                return None
+            worst = max(worst, *(abs(x) for bound in bounds.values() for x in bound))
+        total = (1 + worst) * (1 + delta) - 1
+        report(f"general, {version}: 2^(t/128), the evaluation's rounding errors, relative", worst, None)
+        report(f"general, {version}: 2^(t/128), in all, relative", total, None)
+        results[fused] = total
+    return results
+
+
+# |t| where the fast path evaluates 2^(t/128): -151 * 128 < k < 127 * 128.
+T_REACH = 19456
+
+
+def prove_splits(work):
+    """The exact steps of the split t = k + g: k = (t + 1.5 2^52) - 1.5 2^52 is
+    an integer within 1/2 of t, and g = t - k is exact (for |t| < 1/2, k = 0
+    and g = t)."""
+    work.gappa(
+        "split_k.g",
+        "@rnd = float<ieee_64, ne>;\nshifter = 6755399441055744;\n"
+        "shifted = rnd(t + shifter);\nnearest = rnd(shifted - shifter);\n"
+        f"{{ t in [-{T_REACH}, {T_REACH}] /\\ @FLT(t, 53)\n"
+        "  -> nearest - (shifted - shifter) in [0, 0] /\\ t - nearest in [-0.5, 0.5] /\\ @FIX(nearest, 0) }\n"
+        "t - nearest -> -(shifted - (t + shifter)) - (nearest - (shifted - shifter));\n",
+    )
+    for sign, interval in (("positive", f"[0.5, {T_REACH}]"), ("negative", f"[-{T_REACH}, -0.5]")):
+        work.gappa(
+            f"split_g_{sign}.g",
+            "@rnd = float<ieee_64, ne>;\ng = rnd(t - N);\n"
+            f"{{ t in {interval} /\\ @FLT(t, 53) /\\ @FIX(N, 0) /\\ t - N in [-0.5, 0.5] -> g - (t - N) in [0, 0] }}\n",
+        )
+
+
+LN2_LOW = Fraction(6931471805599453, 10**16)  # below ln 2
+LN2_HIGH = Fraction(6931471805599454, 10**16)  # above ln 2
+
+
+def log_gappa(fused, a, e_expr, t_expr, hypotheses, split):
+    """Gappa's script of 128 log2(x) = 128 e + T + P(r) as the source
+    evaluates it, against the same sum in exact arithmetic (Lp)."""
+    ma = lambda x, y, z: mul_add(fused, x, y, z)  # noqa: E731
+    lines = [
+        "@rnd = float<ieee_64, ne>;",
+        *(f"a{i} = {exact(v)};" for i, v in enumerate(a)),
+        f"E = {e_expr};" if e_expr else "",
+        f"T = {t_expr};" if t_expr else "",
+        "r2 = rnd(r * r);",
+        f"near = {ma('a0', 'r', 'rnd(E + T)')};",
+        f"middle = {ma('a2', 'r', 'a1')};",
+        f"far = {ma('a5', 'r2', ma('a4', 'r', 'a3'))};",
+        f"Lt = {ma('rnd(r2 * r2)', 'far', ma('r2', 'middle', 'near'))};",
+        "Mr2 = r * r;",
+        "Lp = Mr2 * Mr2 * (a5 * Mr2 + (a4 * r + a3)) + (Mr2 * (a2 * r + a1) + (a0 * r + (E + T)));",
+        "{ " + " /\\ ".join(hypotheses) + " -> (Lt - Lp) / Lp in ? /\\ Lp in ? }",
+        split,
+    ]
+    return "\n".join(line for line in lines if line) + "\n"
+
+
+def prove_log(work):
+    """128 log2(x) for a normal x = 2^e m, m in [0.75, 1.5): m c = 1 + r exact,
+    T = -128 log2 c from the table, P(r) ~ 128 log2(1 + r). Returns the
+    relative error of the evaluation against 128 log2(x), for each version."""
+    half = LOG_TABLE_SIZE // 2
+    entries = []  # (c, T, lowest r, highest r)
+    for i, (c, t) in enumerate(LOG_TABLE):
+        if i < half:
+            low_m = Fraction(3, 4) + Fraction(i, 2 * LOG_TABLE_SIZE)
+            high_m = low_m + Fraction(1, 2 * LOG_TABLE_SIZE) - Fraction(1, 2**24)
+        else:
+            low_m = 1 + Fraction(i - half, LOG_TABLE_SIZE)
+            high_m = low_m + Fraction(1, LOG_TABLE_SIZE) - Fraction(1, 2**23)
+        entries.append((c, t, low_m * c - 1, high_m * c - 1))
+    r_low = min(e[2] for e in entries)
+    r_high = max(e[3] for e in entries)
+    cs = [c for c, _ in LOG_TABLE]
+    fix_c = min(fix_exponent(c) for c in cs)
+    tiny = Fraction(2) ** (-24 + fix_c)  # the least non-zero |r|
+    for c, t, _, _ in entries:
+        if c == 1 and t != 0:
+            work.failures.append("log: an entry with c = 1 holds a logarithm other than 0")
+    taus = table_abs_errors(
+        work, "log_table.sollya", [(t, f"-128 * log([{sollya_exact(c)}]) / log([2])") for c, t, _, _ in entries]
+    )
+    a = LOG2_COEFFICIENTS
+    delta = supnorm(work, "log_polynomial.sollya", polynomial("p", a, "x"), "128 * log1p(x) / log(2)", r_low, r_high)
+    if None in (taus, delta):
+        return None
+    tau = max(taus)
+    report("general: the table -128 log2 c, absolute error", tau, None)
+    report("general: P(r) against 128 log2(1 + r), relative", delta, None)
+    # 128 |log2(1 + r)| over the whole range of r, from above.
+    r_max = max(-r_low, r_high)
+    f_max = 128 * r_max / (LN2_LOW * (1 - r_max))
+    for fused in (False, True):
+        version = "fused" if fused else "plain"
+        # r = m c - 1 exactly.
+        work.gappa(
+            f"log_r_{version}.g",
+            f"@rnd = float<ieee_64, ne>;\nr = {mul_add(fused, 'm', 'c', '-1')};\n"
+            f"{{ m in [0.75, 1.5] /\\ @FIX(m, -24) /\\ c in [{exact(min(cs))}, {exact(max(cs))}] /\\ @FIX(c, {fix_c})"
+            f" /\\ m * c - 1 in [{exact(r_low)}, {exact(r_high)}] -> r - (m * c - 1) in [0, 0] }}\n",
+        )
+        cases = []  # (name, script, the table's error, the largest 128 |log2(1 + r)|)
+        t_low, t_high = min(t for _, t in LOG_TABLE), max(t for _, t in LOG_TABLE)
+        common = [f"r in [{exact(r_low)}, {exact(r_high)}]", f"T in [{exact(t_low)}, {exact(t_high)}] /\\ @FLT(T, 53)"]
+        # e >= 1 and e <= -1, every table entry at once, 128 e in 127 or 126 parts.
+        cases.append((f"log_{version}_e_positive.g", log_gappa(fused, a, "", "", ["E in [128, 16256]", *common], "$ E in 127;"), tau, f_max))
+        cases.append((f"log_{version}_e_negative.g", log_gappa(fused, a, "", "", ["E in [-16128, -128]", *common], "$ E in 126;"), tau, f_max))
+        # e = 0, each entry with c != 1 on its own.
+        for i, (c, t, low, high) in enumerate(entries):
+            if c == 1:
+                continue
+            hyp = [f"r in [{exact(low)}, {exact(high)}]"]
+            reach = max(-low, high)
+            cases.append((f"log_{version}_e0_entry{i}.g", log_gappa(fused, a, "0", exact(t), hyp, ""), taus[i],
+                          128 * reach / (LN2_LOW * (1 - reach))))
+        # e = 0 and c = 1: log2 x = log2(1 + r) itself, relative; |r| by binades.
+        near_low = min(e[2] for e in entries if e[0] == 1)
+        near_high = max(e[3] for e in entries if e[0] == 1)
+        points = ", ".join(exact(Fraction(2) ** k) for k in range(-43 + fix_c, -7))
+        negative_points = ", ".join(exact(-Fraction(2) ** k) for k in reversed(range(-43 + fix_c, -7)))
+        cases.append((f"log_{version}_e0_one_positive.g",
+                      log_gappa(fused, a, "0", "0", [f"r in [{exact(tiny)}, {exact(near_high)}]"], f"$ r in ({points});"), None, None))
+        cases.append((f"log_{version}_e0_one_negative.g",
+                      log_gappa(fused, a, "0", "0", [f"r in [{exact(near_low)}, {exact(-tiny)}]"], f"$ r in ({negative_points});"), None, None))
+        with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            results = list(pool.map(lambda case: work.gappa(case[0], case[1]), cases))
+        worst, worst_case = Fraction(0), None
+        for (name, _, table_tau, largest_f), bounds in zip(cases, results):
+            if len(bounds) != 2:
+                work.failures.append(f"{name}: no bound")
+                return None
+            rho = max(abs(b) for b in bounds["(Lt - Lp) / Lp"])
+            if table_tau is None:  # L = P(r) (1 + d), |d| <= delta
+                eps = rho * (1 + delta) + delta
+            else:
+                lp_low, lp_high = bounds["Lp"]
+                least = min(abs(lp_low), abs(lp_high)) if lp_low * lp_high > 0 else Fraction(0)
+                apart = table_tau + delta * largest_f  # |Lp - L|
+                if least <= apart:
+                    work.failures.append(f"{name}: 128 log2 x may be zero here")
+                    return None
+                eps = rho + (1 + rho) * apart / (least - apart)
+            if eps > worst:
+                worst, worst_case = eps, name
+        report(f"general, {version}: 128 log2(x), relative ({len(cases)} cases; the largest: {worst_case})", worst, None)
+        yield fused, worst
+
+
+
+def prove_general_total(log, exp2):
+    """The general path in all: t = rnd(y L) with L = 128 log2(x) (1 + eps_L),
+    so t is off 128 z by at most 128 |z| lam, lam = eps_L + u (1 + eps_L);
+    2^(t/128) is then off x^y by the factor 2^(lam |z|) at most, and the
+    evaluation of 2^(t/128) adds eps_E. Against the bound (|z| + 2) unit,
+    which is convex in |z| as the total is: checked at both ends of |z| in
+    [0, 152], the range where the bound is used."""
+    for fused in (False, True):
+        if fused not in log or fused not in exp2:
+            continue
+        version = "fused" if fused else "plain"
+        lam = log[fused] + U * (1 + log[fused])
+
+        def total(z):
+            a = LN2_HIGH * lam * z
+            assert a <= 1
+            return (1 + exp2[fused]) * (1 + a + a * a) - 1  # e^a <= 1 + a + a^2
+
+        for z in (0, 152):
+            report(f"general, {version}: the total error at |z| = {z}, in units of {float(ERROR_UNIT):.3g}",
+                   total(Fraction(z)) / ERROR_UNIT, z + 2)
+    # The rounding test: where the result is a normal single, |z| < 127 + 1/256,
+    # and the bound must lie within the slack, in units in the last place of v
+    # (which are at least v 2^-53).
+    z = 127 + Fraction(1, 256)
+    bound = (z + 2) * ERROR_UNIT
+    report("general: the bound at |z| < 127 + 1/256, in units in the last place of v", bound / (1 - bound) / U, GENERAL_SLACK)
+    # Where the result may be subnormal, z < -126 + 1/256 and |z| <= 152: the
+    # absolute allowance 154 unit 1.02 2^-126 covers (|z| + 2) unit v, with
+    # v < 2^(1/256) 2^-126 (1 + bound) < 1.0028 2^-126 (1.0028^256 > 2).
+    assert Fraction(10028, 10000) ** 256 > 2
+    report("general: subnormal results, v / 2^-126 from above", Fraction(10028, 10000) * (1 + 154 * ERROR_UNIT), Fraction(102, 100))
 
 
 def main():
@@ -339,6 +572,10 @@ def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else tempfile.mkdtemp(prefix="power-proofs-")
     work = Work(folder)
     prove_third(work)
+    prove_splits(work)
+    exp2 = prove_exp2(work)
+    log = dict(prove_log(work) or [])
+    prove_general_total(log, exp2 or {})
     for what, proved, allowed in ROWS:
         shown = f"{float(proved):.4g}" if proved is not None else "-"
         if allowed is None:
