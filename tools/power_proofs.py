@@ -33,6 +33,22 @@ HEADER = (ROOT / "common" / "power" / "pow_tables.h").read_text()
 TABLES = (ROOT / "common" / "power" / "pow_tables.cpp").read_text()
 
 INTS = {k: int(v) for k, v in re.findall(r"inline constexpr int (\w+) = (\d+);", HEADER)}
+# The general path's range of k = 128 z rounded (written as a * b + c), and
+# its allowance for subnormal results: 154 * pow_general_error_unit * 0x1.02p-126.
+
+
+def header_product(name):
+    a, b, sign, c = re.search(rf"{name} = (-?\d+) \* (\d+) ([+-]) (\d+);", HEADER).groups()
+    return int(a) * int(b) + (int(c) if sign == "+" else -int(c))
+
+
+K_LOW = header_product("pow_general_k_low")
+K_HIGH = header_product("pow_general_k_high")
+SUBNORMAL_FACTOR, SUBNORMAL_SCALE = re.search(
+    r"pow_general_subnormal_error = (\d+) \* pow_general_error_unit \* (\S+);", HEADER
+).groups()
+SUBNORMAL_FACTOR = int(SUBNORMAL_FACTOR)
+SUBNORMAL_SCALE = Fraction(float.fromhex(SUBNORMAL_SCALE))
 LOG_TABLE_SIZE = 1 << INTS["pow_log_table_bits"]
 EXP2_TABLE_SIZE = 1 << INTS["pow_exp2_table_bits"]
 THIRD_TABLE_SIZE = 1 << INTS["pow_third_table_bits"]
@@ -95,14 +111,6 @@ def gappa_number(text):
     return Fraction(text)
 
 
-def significant_bits(q):
-    q = abs(Fraction(q))
-    n, d = q.numerator, q.denominator
-    while n % 2 == 0 and n:
-        n //= 2
-    return n.bit_length()
-
-
 def fix_exponent(q):
     """The largest e such that q is a multiple of 2^e."""
     q = Fraction(q)
@@ -160,7 +168,7 @@ def mul_add(fused, a, b, c):
     return f"rnd({a} * {b} {add})" if fused else f"rnd(rnd({a} * {b}) {add})"
 
 
-def polynomial(name, coefficients, variable):
+def polynomial(coefficients, variable):
     """The exact polynomial sum c_k x^(k+1) for Sollya."""
     return " + ".join(f"{sollya_exact(c)} * {variable}^{k + 1}" for k, c in enumerate(coefficients))
 
@@ -315,10 +323,8 @@ def prove_third(work):
     report("third: the tables 2^(e y), relative error", e_p, None)
     report("third: the tables c^-y, relative error", e_c, None)
     report("third: 1 + r q(r) against (1 + r)^y, relative", delta, None)
-    powers = [Fraction(2) ** ((i - THIRD_BIAS)) for i in range(len(THIRD_EXPONENTS))]
     p_range = (dyadic_below(min(p for p, _ in THIRD_EXPONENTS)) / 2, dyadic_above(max(p for p, _ in THIRD_EXPONENTS)) * 2)
     c_range = (Fraction(1, 2), Fraction(2))
-    del powers
     for fused in (False, True):
         version = "fused" if fused else "plain"
         worst = Fraction(0)
@@ -388,8 +394,9 @@ def prove_exp2(work):
     return results
 
 
-# |t| where the fast path evaluates 2^(t/128): -151 * 128 < k < 127 * 128.
-T_REACH = 19456
+# |t| where the fast path evaluates 2^(t/128): k from K_LOW to K_HIGH, and
+# t within 1/2 of k.
+T_REACH = max(-K_LOW, K_HIGH) + 1
 
 
 def prove_splits(work):
@@ -464,7 +471,7 @@ def prove_log(work):
         work, "log_table.sollya", [(t, f"-128 * log([{sollya_exact(c)}]) / log([2])") for c, t, _, _ in entries]
     )
     a = LOG2_COEFFICIENTS
-    delta = supnorm(work, "log_polynomial.sollya", polynomial("p", a, "x"), "128 * log1p(x) / log(2)", r_low, r_high)
+    delta = supnorm(work, "log_polynomial.sollya", polynomial(a, "x"), "128 * log1p(x) / log(2)", r_low, r_high)
     if None in (taus, delta):
         return None
     tau = max(taus)
@@ -548,20 +555,27 @@ def prove_general_total(log, exp2):
             assert a <= 1
             return (1 + exp2[fused]) * (1 + a + a * a) - 1  # e^a <= 1 + a + a^2
 
+        # |z| <= |k| / 128 + 1/256 in the fast path; the rare path uses the
+        # bound up to |z| = 152 (below, the power is zero).
         for z in (0, 152):
             report(f"general, {version}: the total error at |z| = {z}, in units of {float(ERROR_UNIT):.3g}",
                    total(Fraction(z)) / ERROR_UNIT, z + 2)
-    # The rounding test: where the result is a normal single, |z| < 127 + 1/256,
-    # and the bound must lie within the slack, in units in the last place of v
-    # (which are at least v 2^-53).
-    z = 127 + Fraction(1, 256)
+    # The rounding test: where the result may be a normal single, k > -126 *
+    # 128, so |z| <= K_HIGH / 128 + 1/256 or below 126, and the bound must lie
+    # within the slack, in units in the last place of v (at least v 2^-53).
+    z = max(Fraction(K_HIGH, 128), Fraction(126)) + Fraction(1, 256)
     bound = (z + 2) * ERROR_UNIT
-    report("general: the bound at |z| < 127 + 1/256, in units in the last place of v", bound / (1 - bound) / U, GENERAL_SLACK)
-    # Where the result may be subnormal, z < -126 + 1/256 and |z| <= 152: the
-    # absolute allowance 154 unit 1.02 2^-126 covers (|z| + 2) unit v, with
-    # v < 2^(1/256) 2^-126 (1 + bound) < 1.0028 2^-126 (1.0028^256 > 2).
+    report(f"general: the bound at |z| <= {float(z):.5g}, in units in the last place of v", bound / (1 - bound) / U,
+           GENERAL_SLACK)
+    # Where the result may be subnormal, k <= -126 * 128: |z| <= -K_LOW / 128 +
+    # 1/256, and v < 2^(1/256) 2^-126 (1 + bound) < 1.0028 2^-126 (1.0028^256
+    # > 2). The absolute allowance, SUBNORMAL_FACTOR unit SUBNORMAL_SCALE, must
+    # cover (|z| + 2) unit v.
     assert Fraction(10028, 10000) ** 256 > 2
-    report("general: subnormal results, v / 2^-126 from above", Fraction(10028, 10000) * (1 + 154 * ERROR_UNIT), Fraction(102, 100))
+    z = Fraction(-K_LOW, 128) + Fraction(1, 256)
+    bound = (z + 2) * ERROR_UNIT
+    report("general: subnormal results, (|z| + 2) v / 2^-126 from above", (z + 2) * Fraction(10028, 10000) * (1 + bound),
+           SUBNORMAL_FACTOR * SUBNORMAL_SCALE * 2**126)
 
 
 def main():

@@ -1,26 +1,27 @@
 // x raised to a real y, the single nearest to the exact power.
 //
-// Error budget
-//
+// Error budget, proved by tools/power_proofs.py (Sollya and Gappa) for both
+// versions, with and without fused multiply-add; the figures are its own.
 // For a positive normal x and a finite y the power is evaluated in double,
 // z = y log2(x):
 //   - 128 log2(x) by a table of pow_log_table_size reciprocals c and their
 //     logarithms and a polynomial of degree pow_log2_degree in r = m c - 1,
-//     |r| <= 2^-8: relative error below 2^-50 (the truncation of the series
-//     is below 2^-50.8); t = y * 128 log2(x) is one rounding more;
+//     |r| <= 2^-8: relative error below 2^-48.9 (the polynomial's below
+//     2^-50.7); t = y * 128 log2(x) is one rounding more;
 //   - 2^z by a table of 2^(j/128) (pow_exp2_table_size entries) and a
 //     polynomial of degree pow_exp2_degree in g = t - k, |g| <= 1/2: relative
-//     error below 2^-49 (truncation below 2^-49.4). An absolute error e in t
-//     becomes a relative error of e ln(2)/128 in 2^z, so the error of the
-//     logarithm, relative to t, grows with |z|.
-// The bound used everywhere is (|z| + 2) 2^-48 relative, a margin of 4 over
-// that analysis; it holds with and without fused multiply-add.
+//     error below 2^-49.3 (the polynomial's below 2^-49.5). An absolute
+//     error e in t becomes a relative error of e ln(2)/128 in 2^z, so the
+//     error of the logarithm, relative to t, grows with |z|.
+// The bound used everywhere is (|z| + 2) 2^-48 relative
+// (pow_general_error_unit); the proved total lies below it by a factor of 5
+// at z = 0 and of 2.6 at |z| = 152.
 //
-// Rounding test: with |z| < 127.004 the bound is below 4160 units in the
-// last place of the double v. v rounds to single as x^y does unless a
+// Rounding test: with |z| < 127.004 the bound is below 4128 units in the
+// last place of the double v, and the test allows 4160 (pow_general_slack). v rounds to single as x^y does unless a
 // rounding boundary of single (a midpoint between two singles) lies within
 // the bound: so the 29 bits of v below the single's last place must lie
-// more than 4160 units from the midpoint 2^28 (`slack` in fast_power). Where
+// more than that from the midpoint 2^28 (`slack` in fast_power). Where
 // the result may be subnormal (z < -126 + 1/256) the same bound, in
 // absolute terms, is applied to both ends: v - error and v + error must
 // round to the same single.
@@ -167,17 +168,18 @@ template <bool Fused>
         return {false, false, 0.0f, 0.0, 0.0};  // not a positive normal finite single
     const double t = static_cast<double>(y) * log2_128_of_normal<Fused>(bits);  // 128 z, z = y log2 x
     // k = t rounded, in the low bits of `shifted` while |t| < 2^51. One test
-    // of those bits finds t finite and -151 * 128 < k < 127 * 128.
+    // of those bits finds t finite and pow_general_k_low <= k <=
+    // pow_general_k_high (-151 * 128 < k < 127 * 128).
     const double shifted = t + shifter;
-    constexpr std::uint64_t lowest = 0x4338000000000000u - (151 * 128 - 1);
-    if (bits_of(shifted) - lowest > std::uint64_t{278 * 128 - 2}) [[unlikely]]
+    constexpr std::uint64_t lowest = 0x4338000000000000u - std::uint64_t{-pow_general_k_low};
+    if (bits_of(shifted) - lowest > std::uint64_t{pow_general_k_high - pow_general_k_low}) [[unlikely]]
         return {false, false, 0.0f, 0.0, 0.0};
     const std::int32_t k = nearest_integer(shifted);
     const double v = exp2_of<Fused>(t, shifted, k);
     if (k <= -126 * 128) [[unlikely]] {
         // z < -126 + 1/256: the result may be subnormal. Every value within
         // the error bound (below, the same in absolute terms) must round alike.
-        constexpr double error = 154 * pow_general_error_unit * 0x1.02p-126;  // here v < 1.008 2^-126
+        constexpr double error = pow_general_subnormal_error;  // here v < 1.008 2^-126
         const float a = static_cast<float>(v - error);
         if (a == static_cast<float>(v + error))
             return {true, true, a, t, v};
@@ -240,13 +242,13 @@ template <bool Fused, class Outcome>
 //   m c = 1 + r exactly, c with 20 significant bits from the entry of the
 //   top 8 bits of m - 1, |r| <= 2^-9 (1 + 2^-18);
 //   x^y = 2^(e y) c^-y (1 + r)^y, (1 + r)^y ~ 1 + r q(r), q of degree 3.
-// Error budget, relative, in units u = 2^-53: the entries 2^(e y) and c^-y
-// and their product s, u/2 each; the polynomial's approximation below 2^-53
-// in (1 + r)^y >= 1 - 2^-9, at most 1.002 u; the rounding errors of r q(r),
-// of size below 2^-10.5, under 0.01 u; the last multiply-add, u/2. In all
-// below 3.02 u, that is below 3.02 units in the last place of v (whose unit
-// is at least u v). The rounding test allows 8 units, a margin of 2.6 over
-// that analysis, with and without fused multiply-add; it fails for about
+// Error budget, proved by tools/power_proofs.py for both versions, relative,
+// in units u = 2^-53: the entries 2^(e y) and c^-y within 0.99 u and 0.98 u
+// of their values; the polynomial within 0.97 u of (1 + r)^y; the roundings
+// of the evaluation, the product s of the entries included, at most 3.97 u.
+// In all below 4.94 u, that is below 4.94 units in the last place of v
+// (whose unit is at least u v). The rounding test allows 8 units
+// (pow_third_slack), a margin of 1.6, and so fails for about
 // one base in 2^29 / 17, some 31 million. Every power lies between 2^-50
 // and 2^43, well inside the normal singles.
 //

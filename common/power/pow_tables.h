@@ -21,6 +21,13 @@ inline constexpr int pow_exp2_degree = 4;  // the polynomial of the exponential
 inline constexpr double pow_general_error_unit = 0x1p-48;
 inline constexpr int pow_general_slack = 4160;
 inline constexpr int pow_third_slack = 8;
+// The general path's fast evaluation takes k, 128 z rounded to an integer,
+// from pow_general_k_low to pow_general_k_high; from k <= -126 * 128 on, its
+// result may be subnormal, and the bound is taken in absolute terms: this
+// covers (|z| + 2) pow_general_error_unit v for |z| < 152 and v < 1.02 2^-126.
+inline constexpr int pow_general_k_low = -151 * 128 + 1;
+inline constexpr int pow_general_k_high = 127 * 128 - 1;
+inline constexpr double pow_general_subnormal_error = 154 * pow_general_error_unit * 0x1.02p-126;
 
 // For the 256 subintervals of [0.75, 1.5) (width 2^-9 below 1, 2^-8 above):
 // c, with few enough significant bits that m * c is exact in double, and
