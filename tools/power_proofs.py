@@ -506,8 +506,8 @@ def prove_log(work):
         # e = 0 and c = 1: log2 x = log2(1 + r) itself, relative; |r| by binades.
         near_low = min(e[2] for e in entries if e[0] == 1)
         near_high = max(e[3] for e in entries if e[0] == 1)
-        points = ", ".join(exact(Fraction(2) ** k) for k in range(-43 + fix_c, -7))
-        negative_points = ", ".join(exact(-Fraction(2) ** k) for k in reversed(range(-43 + fix_c, -7)))
+        points = ", ".join(exact(Fraction(2) ** k) for k in range(-23 + fix_c, -7))
+        negative_points = ", ".join(exact(-Fraction(2) ** k) for k in reversed(range(-23 + fix_c, -7)))
         cases.append((f"log_{version}_e0_one_positive.g",
                       log_gappa(fused, a, "0", "0", [f"r in [{exact(tiny)}, {exact(near_high)}]"], f"$ r in ({points});"), None, None))
         cases.append((f"log_{version}_e0_one_negative.g",
