@@ -59,6 +59,31 @@ ERROR_UNIT = Fraction(float.fromhex(re.search(r"pow_general_error_unit = (\S+);"
 THIRD_Y_BITS = int(re.search(r"pow_third_y_bits = 0x([0-9A-Fa-f]+)u;", HEADER).group(1), 16)
 U = Fraction(1, 2**53)  # the unit roundoff of double
 
+# The evaluations that the Gappa scripts below model, as pow_real.cpp writes
+# them: a change of any of these lines must come with a change of the
+# proof, and until then the proof fails.
+SOURCE = (ROOT / "common" / "power" / "pow_real.cpp").read_text()
+MODELLED_LINES = [
+    "const double r = mul_add<Fused>(m, entry->c, -1.0);  // exact",
+    "const double r2 = r * r;",
+    "const double near = mul_add<Fused>(a[0], r, static_cast<double>(e * 128) + entry->minus_128_log2_c);",
+    "const double middle = mul_add<Fused>(a[2], r, a[1]);",
+    "const double far = mul_add<Fused>(a[5], r2, mul_add<Fused>(a[4], r, a[3]));",
+    "return mul_add<Fused>(r2 * r2, far, mul_add<Fused>(r2, middle, near));",
+    "const double t = static_cast<double>(y) * log2_128_of_normal<Fused>(bits);  // 128 z, z = y log2 x",
+    "const double shifted = t + shifter;",
+    "nearest = std::nearbyint(t);",
+    "nearest = shifted - shifter;",
+    "const double g = t - nearest;  // exact",
+    "const double p = mul_add<Fused>(g * g, mul_add<Fused>(b[3], g, b[2]), mul_add<Fused>(b[1], g, b[0]));",
+    "return mul_add<Fused>(scaled * g, p, scaled);",
+    "const double m = static_cast<double>(x) * exponent.inverse;  // exact",
+    "const double r = mul_add<Fused>(m, entry.c, -1.0);  // exact",
+    "const double poly = mul_add<Fused>(mul_add<Fused>(mul_add<Fused>(q[3], r, q[2]), r, q[1]), r, q[0]);",
+    "const double s = exponent.power * entry.c_to_minus_y;",
+    "const double v = mul_add<Fused>(s * r, poly, s);",
+]
+
 
 def block(name):
     """The doubles of the table `name` in pow_tables.cpp, in order, exactly."""
@@ -585,6 +610,10 @@ def main():
             return 2
     folder = sys.argv[1] if len(sys.argv) > 1 else tempfile.mkdtemp(prefix="power-proofs-")
     work = Work(folder)
+    source_lines = {line.strip() for line in SOURCE.split("\n")}
+    for line in MODELLED_LINES:
+        if line not in source_lines:
+            work.failures.append(f"pow_real.cpp no longer has the evaluation that the proof models: {line}")
     prove_third(work)
     prove_splits(work)
     exp2 = prove_exp2(work)
