@@ -83,7 +83,7 @@ if [ "$target" = all ]; then
   status=0
   for line in "${lines[@]}"; do
     read -r name _ <<<"$line"
-    cat "$root/build/cross-$name.log"
+    cat "$root/build/cross-$name.log" 2>/dev/null || echo "$name: not checked (no log)"
     [ "$(cat "$root/build/cross-$name.status" 2>/dev/null)" = 0 ] || status=1
   done
   exit $status
