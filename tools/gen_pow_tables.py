@@ -5,25 +5,27 @@ exact one (computed here with 60 decimal digits)."""
 from decimal import Decimal, getcontext
 from fractions import Fraction
 import pathlib
-import re
 import sys
+
+sys.dont_write_bytecode = True  # nothing of this run in the source tree
+# The sizes and the subintervals, from the header that the C++ code uses.
+from pow_layout import (  # noqa: E402
+    EXP2_DEGREE,
+    EXP2_TABLE_SIZE,
+    HALF,
+    LOG2_DEGREE,
+    LOG_TABLE_SIZE,
+    THIRD_DEGREE,
+    THIRD_EXPONENT_BIAS,
+    THIRD_EXPONENT_COUNT,
+    THIRD_TABLE_SIZE,
+    Y_THIRD as y_exact,
+    log_subinterval,
+    third_subinterval,
+)
 
 getcontext().prec = 60
 LN2 = Decimal(2).ln()
-
-# The sizes, read from the header that the C++ code uses.
-HEADER = pathlib.Path(__file__).resolve().parent.parent / "common" / "power" / "pow_tables.h"
-constants = dict(re.findall(r"inline constexpr int (\w+) = (\d+);", HEADER.read_text()))
-LOG_TABLE_SIZE = 1 << int(constants["pow_log_table_bits"])
-EXP2_TABLE_SIZE = 1 << int(constants["pow_exp2_table_bits"])
-LOG2_DEGREE = int(constants["pow_log2_degree"])
-EXP2_DEGREE = int(constants["pow_exp2_degree"])
-HALF = LOG_TABLE_SIZE // 2  # entries below 1, of width 1/(2 LOG_TABLE_SIZE); those above, 1/LOG_TABLE_SIZE
-THIRD_Y_BITS = int(re.search(r"pow_third_y_bits = 0x([0-9A-Fa-f]+)u;", HEADER.read_text()).group(1), 16)
-THIRD_TABLE_SIZE = 1 << int(constants["pow_third_table_bits"])
-THIRD_EXPONENT_BIAS = int(constants["pow_third_exponent_bias"])
-THIRD_EXPONENT_COUNT = int(constants["pow_third_exponent_count"])
-THIRD_DEGREE = int(constants["pow_third_degree"])
 
 
 def nearest_double(d):
@@ -50,12 +52,7 @@ def log2(q):
 
 rows = []
 for i in range(LOG_TABLE_SIZE):
-    if i < HALF:
-        lo = Fraction(3, 4) + Fraction(i, 2 * LOG_TABLE_SIZE)
-        hi = lo + Fraction(1, 2 * LOG_TABLE_SIZE)
-    else:
-        lo = 1 + Fraction(i - HALF, LOG_TABLE_SIZE)
-        hi = lo + Fraction(1, LOG_TABLE_SIZE)
+    lo, hi, _ = log_subinterval(i)
     if i in (HALF - 1, HALF):
         c = Fraction(1)  # no table offset next to 1, where log2 x is small
     else:
@@ -76,19 +73,18 @@ for k in range(1, EXP2_DEGREE + 1):
     fact *= k
     exp_coefficients.append(nearest_double((LN2 / 128) ** k / fact))
 
-# The power at the one exponent y of THIRD_Y_BITS (a positive normal single):
+# The power at the one exponent y of pow_third_y_bits (a positive normal single):
 #   x = 2^e m, m = 1 + f in [1, 2); j = the top bits of f; c_j near 1/(1 + (j + 1/2)/256)
 #   with 20 significant bits, so that m c_j = 1 + r is exact in double;
 #   x^y = 2^(e y) c_j^-y (1 + r)^y, and (1 + r)^y = 1 + r q(r).
-y_exact = Fraction(0x800000 | (THIRD_Y_BITS & 0x7FFFFF), 2 ** (150 - (THIRD_Y_BITS >> 23)))
 Y_DEC = Decimal(y_exact.numerator) / Decimal(y_exact.denominator)
 third_exponents = [nearest_double(((i - THIRD_EXPONENT_BIAS) * Y_DEC * LN2).exp()) for i in range(THIRD_EXPONENT_COUNT)]
 third_rows = []
 reach = Fraction(0)  # the largest |r| over every m of every entry
 for j in range(THIRD_TABLE_SIZE):
     c = round_to_bits(1 / (1 + Fraction(2 * j + 1, 2 * THIRD_TABLE_SIZE)), 20)
-    lowest_m = 1 + Fraction(j, THIRD_TABLE_SIZE)
-    highest_m = 1 + Fraction(j + 1, THIRD_TABLE_SIZE) - Fraction(1, 2**23)
+    lowest_m, end, spacing = third_subinterval(j)
+    highest_m = end - spacing
     reach = max(reach, abs(lowest_m * c - 1), abs(highest_m * c - 1))
     c_to_minus_y = (-Y_DEC * log2(c) * LN2).exp()
     third_rows.append((float(c), nearest_double(c_to_minus_y)))

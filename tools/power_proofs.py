@@ -28,15 +28,33 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # nothing of this run in the source tree
+from pow_layout import (  # noqa: E402
+    EXP2_DEGREE,
+    EXP2_TABLE_SIZE,
+    HEADER,
+    INTS,
+    LOG2_DEGREE,
+    LOG_TABLE_SIZE,
+    THIRD_DEGREE,
+    THIRD_EXPONENT_BIAS as THIRD_BIAS,
+    THIRD_EXPONENT_COUNT,
+    THIRD_TABLE_SIZE,
+    Y_THIRD,
+    log_subinterval,
+    third_subinterval,
+)
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-HEADER = (ROOT / "common" / "power" / "pow_tables.h").read_text()
 TABLES = (ROOT / "common" / "power" / "pow_tables.cpp").read_text()
 
-INTS = {k: int(v) for k, v in re.findall(r"inline constexpr int (\w+) = (\d+);", HEADER)}
+GENERAL_SLACK = INTS["pow_general_slack"]
+THIRD_SLACK = INTS["pow_third_slack"]
+ERROR_UNIT = Fraction(float.fromhex(re.search(r"pow_general_error_unit = (\S+);", HEADER).group(1)))
+
+
 # The general path's range of k = 128 z rounded (written as a * b + c), and
 # its allowance for subnormal results: 154 * pow_general_error_unit * 0x1.02p-126.
-
-
 def header_product(name):
     a, b, sign, c = re.search(rf"{name} = (-?\d+) \* (\d+) ([+-]) (\d+);", HEADER).groups()
     return int(a) * int(b) + (int(c) if sign == "+" else -int(c))
@@ -49,14 +67,6 @@ SUBNORMAL_FACTOR, SUBNORMAL_SCALE = re.search(
 ).groups()
 SUBNORMAL_FACTOR = int(SUBNORMAL_FACTOR)
 SUBNORMAL_SCALE = Fraction(float.fromhex(SUBNORMAL_SCALE))
-LOG_TABLE_SIZE = 1 << INTS["pow_log_table_bits"]
-EXP2_TABLE_SIZE = 1 << INTS["pow_exp2_table_bits"]
-THIRD_TABLE_SIZE = 1 << INTS["pow_third_table_bits"]
-THIRD_BIAS = INTS["pow_third_exponent_bias"]
-GENERAL_SLACK = INTS["pow_general_slack"]
-THIRD_SLACK = INTS["pow_third_slack"]
-ERROR_UNIT = Fraction(float.fromhex(re.search(r"pow_general_error_unit = (\S+);", HEADER).group(1)))
-THIRD_Y_BITS = int(re.search(r"pow_third_y_bits = 0x([0-9A-Fa-f]+)u;", HEADER).group(1), 16)
 U = Fraction(1, 2**53)  # the unit roundoff of double
 
 # The evaluations that the Gappa scripts below model, as pow_real.cpp writes
@@ -107,12 +117,11 @@ LOG2_COEFFICIENTS = block("pow_log2_coefficients[pow_log2_degree] =")
 EXP2_COEFFICIENTS = block("pow_exp2_coefficients[pow_exp2_degree] =")
 third = block("pow_third_tables pow_third =")
 THIRD_ENTRIES = pairs(third[: 2 * THIRD_TABLE_SIZE])  # (c, c^-y)
-THIRD_EXPONENTS = pairs(third[2 * THIRD_TABLE_SIZE : -INTS["pow_third_degree"]])  # (2^(e y), 2^-e)
-THIRD_COEFFICIENTS = third[-INTS["pow_third_degree"] :]
+THIRD_EXPONENTS = pairs(third[2 * THIRD_TABLE_SIZE : -THIRD_DEGREE])  # (2^(e y), 2^-e)
+THIRD_COEFFICIENTS = third[-THIRD_DEGREE:]
 assert len(LOG_TABLE) == LOG_TABLE_SIZE and len(EXP2_TABLE) == EXP2_TABLE_SIZE
-assert len(THIRD_ENTRIES) == THIRD_TABLE_SIZE and len(THIRD_EXPONENTS) == INTS["pow_third_exponent_count"]
-assert len(LOG2_COEFFICIENTS) == INTS["pow_log2_degree"] and len(EXP2_COEFFICIENTS) == INTS["pow_exp2_degree"]
-Y_THIRD = Fraction(0x800000 | (THIRD_Y_BITS & 0x7FFFFF), 2 ** (150 - (THIRD_Y_BITS >> 23)))
+assert len(THIRD_ENTRIES) == THIRD_TABLE_SIZE and len(THIRD_EXPONENTS) == THIRD_EXPONENT_COUNT
+assert len(LOG2_COEFFICIENTS) == LOG2_DEGREE and len(EXP2_COEFFICIENTS) == EXP2_DEGREE
 
 
 def exact(q):
@@ -193,9 +202,9 @@ def mul_add(fused, a, b, c):
     return f"rnd({a} * {b} {add})" if fused else f"rnd(rnd({a} * {b}) {add})"
 
 
-def polynomial(coefficients, variable):
+def polynomial(coefficients):
     """The exact polynomial sum c_k x^(k+1) for Sollya."""
-    return " + ".join(f"{sollya_exact(c)} * {variable}^{k + 1}" for k, c in enumerate(coefficients))
+    return " + ".join(f"{sollya_exact(c)} * x^{k + 1}" for k, c in enumerate(coefficients))
 
 
 def supnorm(work, name, p, f, low, high):
@@ -209,22 +218,18 @@ def supnorm(work, name, p, f, low, high):
     return values[0] if values else None
 
 
-def table_error(work, name, entries):
-    """The largest relative error of the stored doubles against their exact
-    values (Sollya expressions), by interval arithmetic."""
-    lines = ["w = 0;"]
-    for stored, value in entries:
-        lines.append(f"w = max(w, sup(abs({sollya_exact(stored)} / ({value}) - 1)));")
-    lines.append("print(w);")
-    values = work.sollya(name, "\n".join(lines) + "\n")
-    return values[0] if values else None
-
-
-def table_abs_errors(work, name, entries):
-    """The absolute error of each stored double against its exact value."""
-    lines = [f"print(sup(abs({sollya_exact(stored)} - ({value}))));" for stored, value in entries]
+def table_errors(work, name, entries, relative):
+    """The error of each stored double against its exact value (a Sollya
+    expression with intervals, so that it is evaluated by interval
+    arithmetic), relative or absolute; None if Sollya fails."""
+    form = "{stored} / ({value}) - 1" if relative else "{stored} - ({value})"
+    lines = [f"print(sup(abs({form.format(stored=sollya_exact(stored), value=value)})));" for stored, value in entries]
     values = work.sollya(name, "\n".join(lines) + "\n")
     return values if len(values) == len(entries) else None
+
+
+def largest(values):
+    return max(values) if values else None
 
 
 ROWS = []  # (what, proved, allowed)
@@ -234,10 +239,29 @@ def report(what, proved, allowed):
     ROWS.append((what, proved, allowed))
 
 
-def scaled_gappa(fused, setup, hypotheses, s_exact, s_value, r_name, poly, poly_exact):
-    """Gappa's script of v = s + (s r) q, the last step of both paths: s
-    approximates s_exact, r is exact, and q approximates poly_exact; the goals
-    are the setup's, (s - S) / S and (v - Mv) / Mv with Mv = S (1 + r Mq)."""
+def run_all(work, cases):
+    """Gappa's bounds for each (name, script), the scripts run side by side."""
+    with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        return list(pool.map(lambda case: work.gappa(*case), cases))
+
+
+def largest_bound(work, cases, goals):
+    """The largest magnitude among the bounds of all the cases, each of which
+    must bound `goals` goals; None (a failure noted) if one does not."""
+    worst = Fraction(0)
+    for (name, _), bounds in zip(cases, run_all(work, cases)):
+        if len(bounds) != goals:
+            work.failures.append(f"{name}: no bound")
+            return None
+        worst = max(worst, *(abs(b) for bound in bounds.values() for b in bound))
+    return worst
+
+
+def scaled_gappa(fused, setup, hypotheses, goals, s_exact, s_value, x, poly, poly_exact):
+    """Gappa's script of v = s + (s x) q, the last step of both paths: s
+    approximates s_exact, x is exact, and q approximates poly_exact; the goals
+    are the setup's own, then (s - S) / S and (v - Mv) / Mv with
+    Mv = S (1 + x Mq)."""
     tail = "sr * poly" if fused else "rnd(sr * poly)"
     total = f"{tail} + s"
     lines = [
@@ -247,23 +271,24 @@ def scaled_gappa(fused, setup, hypotheses, s_exact, s_value, r_name, poly, poly_
         f"Mpoly = {poly_exact};",
         f"S = {s_exact};",
         f"s = {s_value};",
-        f"sr = rnd(s * {r_name});",
+        f"sr = rnd(s * {x});",
         f"v = {mul_add(fused, 'sr', 'poly', 's')};",
-        f"Mv = S * (1 + {r_name} * Mpoly);",
+        f"Mv = S * (1 + {x} * Mpoly);",
         "{ " + " /\\ ".join(hypotheses),
-        "  -> " + " /\\ ".join(g for g in ["r - Mr in [0, 0]" if r_name == "r" else None, "(s - S) / S in ?", "(v - Mv) / Mv in ?"] if g) + " }",
+        "  -> " + " /\\ ".join([*goals, "(s - S) / S in ?", "(v - Mv) / Mv in ?"]) + " }",
         # The error relative to S, term by term: the last rounding, the tail
-        # s r q and s itself.
+        # s x q and s itself.
         "(v - Mv) / Mv -> ((v - Mv) / S) / (Mv / S);",
-        f"Mv / S -> 1 + {r_name} * Mpoly;",
-        f"(v - Mv) / S -> (v - ({total})) / S + ({tail} - S * {r_name} * Mpoly) / S + (s - S) / S;",
+        f"Mv / S -> 1 + {x} * Mpoly;",
+        f"(v - Mv) / S -> (v - ({total})) / S + ({tail} - S * {x} * Mpoly) / S + (s - S) / S;",
         f"(v - ({total})) / S -> ((v - ({total})) / ({total})) * (({total}) / S);",
-        f"({total}) / S -> ({tail} - S * {r_name} * Mpoly) / S + (s - S) / S + 1 + {r_name} * Mpoly;",
+        f"({total}) / S -> ({tail} - S * {x} * Mpoly) / S + (s - S) / S + 1 + {x} * Mpoly;",
     ]
     if not fused:
-        lines.append(f"(rnd(sr * poly) - S * {r_name} * Mpoly) / S -> (rnd(sr * poly) - sr * poly) / S + (sr * poly - S * {r_name} * Mpoly) / S;")
-        lines.append("(rnd(sr * poly) - sr * poly) / S -> ((rnd(sr * poly) - sr * poly) / (sr * poly)) * (sr / S) * poly;")
-    x = r_name
+        lines += [
+            f"(rnd(sr * poly) - S * {x} * Mpoly) / S -> (rnd(sr * poly) - sr * poly) / S + (sr * poly - S * {x} * Mpoly) / S;",
+            "(rnd(sr * poly) - sr * poly) / S -> ((rnd(sr * poly) - sr * poly) / (sr * poly)) * (sr / S) * poly;",
+        ]
     lines += [
         f"(sr * poly - S * {x} * Mpoly) / S -> (sr * poly - s * {x} * poly) / S + (s * {x} * poly - S * {x} * Mpoly) / S;",
         f"(sr * poly - s * {x} * poly) / S -> ((sr - s * {x}) / (s * {x})) * (s / S) * {x} * poly;",
@@ -271,13 +296,17 @@ def scaled_gappa(fused, setup, hypotheses, s_exact, s_value, r_name, poly, poly_
         f"sr / S -> ((sr - s * {x}) / (s * {x}) + 1) * (s / S) * {x};",
         "s / S -> (s - S) / S + 1;",
     ]
-    return "\n".join(l.replace("\\\\", "\\") for l in lines) + "\n"
+    return "\n".join(lines) + "\n"
 
 
-def third_gappa(fused, q, fix_c, reach, tiny, p_range, c_range, e_p, e_c, sign):
+def signed(low, high, sign):
+    """[low, high] of positive bounds, or its mirror for the negative sign."""
+    return (low, high) if sign > 0 else (-high, -low)
+
+
+def third_gappa(fused, q, fix_c, r_range, p_range, e_p, e_c):
     """Gappa's script of the path at pow_third_y_bits: x = 2^e m, m c - 1 = r,
-    x^y ~ 2^(e y) c^-y (1 + r q(r)), for r of one sign (|r| >= tiny)."""
-    low, high = (tiny, reach) if sign > 0 else (-reach, -tiny)
+    x^y ~ 2^(e y) c^-y (1 + r q(r)), for r in r_range."""
     setup = [
         *(f"q{i} = {exact(v)};" for i, v in enumerate(q)),
         f"r = {mul_add(fused, 'm', 'c', '-1')};",
@@ -287,26 +316,12 @@ def third_gappa(fused, q, fix_c, reach, tiny, p_range, c_range, e_p, e_c, sign):
     ]
     hypotheses = [
         f"m in [1, 2] /\\ @FIX(m, -23) /\\ c in [0.5, 1] /\\ @FIX(c, {fix_c})",
-        f"Mr in [{exact(low)}, {exact(high)}]",
+        f"Mr in [{exact(r_range[0])}, {exact(r_range[1])}]",
         f"Pe in [{exact(p_range[0])}, {exact(p_range[1])}] /\\ (P - Pe) / Pe in [{exact(-e_p)}, {exact(e_p)}]",
-        f"Ce in [{exact(c_range[0])}, {exact(c_range[1])}] /\\ (C - Ce) / Ce in [{exact(-e_c)}, {exact(e_c)}]",
+        f"Ce in [1b-1, 2] /\\ (C - Ce) / Ce in [{exact(-e_c)}, {exact(e_c)}]",
     ]
-    return scaled_gappa(fused, setup, hypotheses, "Pe * Ce", "rnd(P * C)", "r",
+    return scaled_gappa(fused, setup, hypotheses, ["r - Mr in [0, 0]"], "Pe * Ce", "rnd(P * C)", "r",
                         mul_add(fused, "h2", "r", "q0"), "((q3 * Mr + q2) * Mr + q1) * Mr + q0")
-
-
-def dyadic_below(q):
-    """A power of two not above q > 0."""
-    e = 0
-    while Fraction(2) ** e > q:
-        e -= 1
-    while Fraction(2) ** (e + 1) <= q:
-        e += 1
-    return Fraction(2) ** e
-
-
-def dyadic_above(q):
-    return 2 * dyadic_below(q) if dyadic_below(q) != q else q
 
 
 def prove_third(work):
@@ -314,7 +329,8 @@ def prove_third(work):
     y = Y_THIRD
     # The entries' c: in [0.5, 1], with few enough bits that m c is exact.
     cs = [c for c, _ in THIRD_ENTRIES]
-    assert all(Fraction(1, 2) <= c <= 1 for c in cs)
+    if not all(Fraction(1, 2) <= c <= 1 for c in cs):
+        work.failures.append("third: an entry's c lies outside [0.5, 1]")
     fix_c = min(fix_exponent(c) for c in cs)
     # m = x 2^-e exactly: the entries' 2^-e are powers of two.
     for i, (_, inverse) in enumerate(THIRD_EXPONENTS):
@@ -324,44 +340,43 @@ def prove_third(work):
     # non-zero |r|: r is a multiple of 2^-23 2^fix_c.
     reach = Fraction(0)
     for j, c in enumerate(cs):
-        lowest_m = 1 + Fraction(j, THIRD_TABLE_SIZE)
-        highest_m = 1 + Fraction(j + 1, THIRD_TABLE_SIZE) - Fraction(1, 2**23)
-        reach = max(reach, abs(lowest_m * c - 1), abs(highest_m * c - 1))
+        low_m, end, spacing = third_subinterval(j)
+        reach = max(reach, abs(low_m * c - 1), abs((end - spacing) * c - 1))
     tiny = Fraction(2) ** (-23 + fix_c)
     # The tables' own errors, by interval arithmetic.
-    e_p = table_error(
+    e_p = largest(table_errors(
         work,
         "third_exponents.sollya",
         [(p, f"exp([{sollya_exact((i - THIRD_BIAS) * y)}] * log([2]))") for i, (p, _) in enumerate(THIRD_EXPONENTS)],
-    )
-    e_c = table_error(
+        relative=True,
+    ))
+    e_c = largest(table_errors(
         work,
         "third_entries.sollya",
         [(v, f"exp(-[{sollya_exact(y)}] * log([{sollya_exact(c)}]))") for c, v in THIRD_ENTRIES],
-    )
+        relative=True,
+    ))
     # The polynomial's approximation of (1 + r)^y, relative.
     q = THIRD_COEFFICIENTS
-    p = "1 + x * (" + " + ".join(f"{sollya_exact(c)} * x^{k}" for k, c in enumerate(q)) + ")"
-    delta = supnorm(work, "third_polynomial.sollya", p, f"exp({sollya_exact(y)} * log1p(x))", -reach, reach)
+    delta = supnorm(work, "third_polynomial.sollya", "1 + " + polynomial(q), f"exp({sollya_exact(y)} * log1p(x))",
+                    -reach, reach)
     if None in (e_p, e_c, delta):
         return
     report("third: the tables 2^(e y), relative error", e_p, None)
     report("third: the tables c^-y, relative error", e_c, None)
     report("third: 1 + r q(r) against (1 + r)^y, relative", delta, None)
-    p_range = (dyadic_below(min(p for p, _ in THIRD_EXPONENTS)) / 2, dyadic_above(max(p for p, _ in THIRD_EXPONENTS)) * 2)
-    c_range = (Fraction(1, 2), Fraction(2))
+    # 2^(e y), with room (a table value is a double, so half and twice it are
+    # exact bounds too).
+    p_range = (min(p for p, _ in THIRD_EXPONENTS) / 2, max(p for p, _ in THIRD_EXPONENTS) * 2)
     for fused in (False, True):
         version = "fused" if fused else "plain"
-        worst = Fraction(0)
-        for sign in (1, -1):
-            name = f"third_{version}_{'positive' if sign > 0 else 'negative'}.g"
-            bounds = work.gappa(name, third_gappa(fused, q, fix_c, reach, tiny, p_range, c_range, e_p, e_c, sign))
-            if len(bounds) != 2:
-                work.failures.append(f"{name}: no bound")
-                worst = None
-                break
-            # (s - S) / S bounds the case r = 0, where v = s.
-            worst = max(worst, *(abs(b) for bound in bounds.values() for b in bound))
+        # r of each sign; (s - S) / S bounds the case r = 0, where v = s.
+        cases = [
+            (f"third_{version}_{'positive' if sign > 0 else 'negative'}.g",
+             third_gappa(fused, q, fix_c, signed(tiny, reach, sign), p_range, e_p, e_c))
+            for sign in (1, -1)
+        ]
+        worst = largest_bound(work, cases, 2)
         if worst is None:
             continue
         total = (1 + worst) * (1 + delta) - 1
@@ -378,40 +393,41 @@ SMALLEST_G = Fraction(1, 2**200)
 
 def prove_exp2(work):
     """2^(t/128) = 2^(k/128) 2^(g/128), t = k + g, |g| <= 1/2: the table of
-    2^(j/128) and the polynomial 1 + g p(g)."""
-    e_t = table_error(
+    2^(j/128) and the polynomial 1 + g p(g). Returns the relative error of
+    2^(t/128), for each version."""
+    e_t = largest(table_errors(
         work,
         "exp2_table.sollya",
         [(v, f"exp([{sollya_exact(Fraction(j, EXP2_TABLE_SIZE))}] * log([2]))") for j, v in enumerate(EXP2_TABLE)],
-    )
+        relative=True,
+    ))
     b = EXP2_COEFFICIENTS
-    p = "1 + x * (" + " + ".join(f"{sollya_exact(c)} * x^{k}" for k, c in enumerate(b)) + ")"
-    delta = supnorm(work, "exp2_polynomial.sollya", p, f"exp(x * log(2) / {EXP2_TABLE_SIZE})", Fraction(-1, 2), Fraction(1, 2))
+    delta = supnorm(work, "exp2_polynomial.sollya", "1 + " + polynomial(b), f"exp(x * log(2) / {EXP2_TABLE_SIZE})",
+                    Fraction(-1, 2), Fraction(1, 2))
     if None in (e_t, delta):
-        return None
+        return {}
     report("general: the table 2^(j/128), relative error", e_t, None)
     report("general: 1 + g p(g) against 2^(g/128), |g| <= 1/2, relative", delta, None)
     results = {}
     for fused in (False, True):
         version = "fused" if fused else "plain"
-        worst = Fraction(0)
+        poly = mul_add(fused, "rnd(g * g)", mul_add(fused, "b3", "g", "b2"), mul_add(fused, "b1", "g", "b0"))
+        cases = []
         for sign in (1, -1):
-            low, high = (SMALLEST_G, Fraction(1, 2)) if sign > 0 else (Fraction(-1, 2), -SMALLEST_G)
-            setup = [*(f"b{i} = {exact(v)};" for i, v in enumerate(b))]
+            low, high = signed(SMALLEST_G, Fraction(1, 2), sign)
             # The scaling by 2^(k >> 7) is exact and changes no rounding's
             # relative error (every value stays a normal double): left out.
             hypotheses = [
                 f"g in [{exact(low)}, {exact(high)}]",
                 f"Te in [1, 2] /\\ (T - Te) / Te in [{exact(-e_t)}, {exact(e_t)}]",
             ]
-            poly = mul_add(fused, "rnd(g * g)", mul_add(fused, "b3", "g", "b2"), mul_add(fused, "b1", "g", "b0"))
-            name = f"exp2_{version}_{'positive' if sign > 0 else 'negative'}.g"
-            script = scaled_gappa(fused, setup, hypotheses, "Te", "T", "g", poly, "g * g * (b3 * g + b2) + (b1 * g + b0)")
-            bounds = work.gappa(name, script)
-            if len(bounds) != 2:
-                work.failures.append(f"{name}: no bound")
-                return None
-            worst = max(worst, *(abs(x) for bound in bounds.values() for x in bound))
+            setup = [f"b{i} = {exact(v)};" for i, v in enumerate(b)]
+            cases.append((f"exp2_{version}_{'positive' if sign > 0 else 'negative'}.g",
+                          scaled_gappa(fused, setup, hypotheses, [], "Te", "T", "g", poly,
+                                       "g * g * (b3 * g + b2) + (b1 * g + b0)")))
+        worst = largest_bound(work, cases, 2)
+        if worst is None:
+            return {}
         total = (1 + worst) * (1 + delta) - 1
         report(f"general, {version}: 2^(t/128), the evaluation's rounding errors, relative", worst, None)
         report(f"general, {version}: 2^(t/128), in all, relative", total, None)
@@ -470,20 +486,19 @@ def log_gappa(fused, a, e_expr, t_expr, hypotheses, split):
     return "\n".join(line for line in lines if line) + "\n"
 
 
+def largest_log(reach):
+    """128 |log2(1 + r)| for |r| <= reach < 1, from above."""
+    return 128 * reach / (LN2_LOW * (1 - reach))
+
+
 def prove_log(work):
     """128 log2(x) for a normal x = 2^e m, m in [0.75, 1.5): m c = 1 + r exact,
     T = -128 log2 c from the table, P(r) ~ 128 log2(1 + r). Returns the
     relative error of the evaluation against 128 log2(x), for each version."""
-    half = LOG_TABLE_SIZE // 2
     entries = []  # (c, T, lowest r, highest r)
     for i, (c, t) in enumerate(LOG_TABLE):
-        if i < half:
-            low_m = Fraction(3, 4) + Fraction(i, 2 * LOG_TABLE_SIZE)
-            high_m = low_m + Fraction(1, 2 * LOG_TABLE_SIZE) - Fraction(1, 2**24)
-        else:
-            low_m = 1 + Fraction(i - half, LOG_TABLE_SIZE)
-            high_m = low_m + Fraction(1, LOG_TABLE_SIZE) - Fraction(1, 2**23)
-        entries.append((c, t, low_m * c - 1, high_m * c - 1))
+        low_m, end, spacing = log_subinterval(i)
+        entries.append((c, t, low_m * c - 1, (end - spacing) * c - 1))
     r_low = min(e[2] for e in entries)
     r_high = max(e[3] for e in entries)
     cs = [c for c, _ in LOG_TABLE]
@@ -492,19 +507,23 @@ def prove_log(work):
     for c, t, _, _ in entries:
         if c == 1 and t != 0:
             work.failures.append("log: an entry with c = 1 holds a logarithm other than 0")
-    taus = table_abs_errors(
-        work, "log_table.sollya", [(t, f"-128 * log([{sollya_exact(c)}]) / log([2])") for c, t, _, _ in entries]
+    taus = table_errors(
+        work, "log_table.sollya", [(t, f"-128 * log([{sollya_exact(c)}]) / log([2])") for c, t, _, _ in entries],
+        relative=False,
     )
     a = LOG2_COEFFICIENTS
-    delta = supnorm(work, "log_polynomial.sollya", polynomial(a, "x"), "128 * log1p(x) / log(2)", r_low, r_high)
+    delta = supnorm(work, "log_polynomial.sollya", polynomial(a), "128 * log1p(x) / log(2)", r_low, r_high)
     if None in (taus, delta):
-        return None
+        return {}
     tau = max(taus)
     report("general: the table -128 log2 c, absolute error", tau, None)
     report("general: P(r) against 128 log2(1 + r), relative", delta, None)
-    # 128 |log2(1 + r)| over the whole range of r, from above.
-    r_max = max(-r_low, r_high)
-    f_max = 128 * r_max / (LN2_LOW * (1 - r_max))
+    f_max = largest_log(max(-r_low, r_high))
+    t_range = f"T in [{exact(min(t for _, t in LOG_TABLE))}, {exact(max(t for _, t in LOG_TABLE))}] /\\ @FLT(T, 53)"
+    all_r = f"r in [{exact(r_low)}, {exact(r_high)}]"
+    near_low = min(low for c, _, low, _ in entries if c == 1)  # r next to 1, where c = 1
+    near_high = max(high for c, _, _, high in entries if c == 1)
+    results = {}
     for fused in (False, True):
         version = "fused" if fused else "plain"
         # r = m c - 1 exactly.
@@ -514,52 +533,48 @@ def prove_log(work):
             f"{{ m in [0.75, 1.5] /\\ @FIX(m, -24) /\\ c in [{exact(min(cs))}, {exact(max(cs))}] /\\ @FIX(c, {fix_c})"
             f" /\\ m * c - 1 in [{exact(r_low)}, {exact(r_high)}] -> r - (m * c - 1) in [0, 0] }}\n",
         )
-        cases = []  # (name, script, the table's error, the largest 128 |log2(1 + r)|)
-        t_low, t_high = min(t for _, t in LOG_TABLE), max(t for _, t in LOG_TABLE)
-        common = [f"r in [{exact(r_low)}, {exact(r_high)}]", f"T in [{exact(t_low)}, {exact(t_high)}] /\\ @FLT(T, 53)"]
+        # Each case with the table's error there and the largest 128
+        # |log2(1 + r)|; None where the error is taken relative to P(r).
+        cases, errors = [], []
         # e >= 1 and e <= -1, every table entry at once, 128 e in 127 or 126 parts.
-        cases.append((f"log_{version}_e_positive.g", log_gappa(fused, a, "", "", ["E in [128, 16256]", *common], "$ E in 127;"), tau, f_max))
-        cases.append((f"log_{version}_e_negative.g", log_gappa(fused, a, "", "", ["E in [-16128, -128]", *common], "$ E in 126;"), tau, f_max))
+        for sign, e_range, parts in ((1, "[128, 16256]", 127), (-1, "[-16128, -128]", 126)):
+            cases.append((f"log_{version}_e_{'positive' if sign > 0 else 'negative'}.g",
+                          log_gappa(fused, a, "", "", [f"E in {e_range}", all_r, t_range], f"$ E in {parts};")))
+            errors.append((tau, f_max))
         # e = 0, each entry with c != 1 on its own.
         for i, (c, t, low, high) in enumerate(entries):
-            if c == 1:
-                continue
-            hyp = [f"r in [{exact(low)}, {exact(high)}]"]
-            reach = max(-low, high)
-            cases.append((f"log_{version}_e0_entry{i}.g", log_gappa(fused, a, "0", exact(t), hyp, ""), taus[i],
-                          128 * reach / (LN2_LOW * (1 - reach))))
+            if c != 1:
+                cases.append((f"log_{version}_e0_entry{i}.g",
+                              log_gappa(fused, a, "0", exact(t), [f"r in [{exact(low)}, {exact(high)}]"], "")))
+                errors.append((taus[i], largest_log(max(-low, high))))
         # e = 0 and c = 1: log2 x = log2(1 + r) itself, relative; |r| by binades.
-        near_low = min(e[2] for e in entries if e[0] == 1)
-        near_high = max(e[3] for e in entries if e[0] == 1)
-        points = ", ".join(exact(Fraction(2) ** k) for k in range(-23 + fix_c, -7))
-        negative_points = ", ".join(exact(-Fraction(2) ** k) for k in reversed(range(-23 + fix_c, -7)))
-        cases.append((f"log_{version}_e0_one_positive.g",
-                      log_gappa(fused, a, "0", "0", [f"r in [{exact(tiny)}, {exact(near_high)}]"], f"$ r in ({points});"), None, None))
-        cases.append((f"log_{version}_e0_one_negative.g",
-                      log_gappa(fused, a, "0", "0", [f"r in [{exact(near_low)}, {exact(-tiny)}]"], f"$ r in ({negative_points});"), None, None))
-        with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-            results = list(pool.map(lambda case: work.gappa(case[0], case[1]), cases))
+        for sign, (low, high) in ((1, (tiny, near_high)), (-1, (near_low, -tiny))):
+            points = ", ".join(exact(p) for p in sorted(sign * Fraction(2) ** k for k in range(-23 + fix_c, -7)))
+            cases.append((f"log_{version}_e0_one_{'positive' if sign > 0 else 'negative'}.g",
+                          log_gappa(fused, a, "0", "0", [f"r in [{exact(low)}, {exact(high)}]"], f"$ r in ({points});")))
+            errors.append(None)
         worst, worst_case = Fraction(0), None
-        for (name, _, table_tau, largest_f), bounds in zip(cases, results):
+        for (name, _), bounds, error in zip(cases, run_all(work, cases), errors):
             if len(bounds) != 2:
                 work.failures.append(f"{name}: no bound")
-                return None
+                return {}
             rho = max(abs(b) for b in bounds["(Lt - Lp) / Lp"])
-            if table_tau is None:  # L = P(r) (1 + d), |d| <= delta
+            if error is None:  # L = P(r) (1 + d), |d| <= delta
                 eps = rho * (1 + delta) + delta
             else:
+                table_tau, largest_f = error
                 lp_low, lp_high = bounds["Lp"]
                 least = min(abs(lp_low), abs(lp_high)) if lp_low * lp_high > 0 else Fraction(0)
                 apart = table_tau + delta * largest_f  # |Lp - L|
                 if least <= apart:
                     work.failures.append(f"{name}: 128 log2 x may be zero here")
-                    return None
+                    return {}
                 eps = rho + (1 + rho) * apart / (least - apart)
             if eps > worst:
                 worst, worst_case = eps, name
         report(f"general, {version}: 128 log2(x), relative ({len(cases)} cases; the largest: {worst_case})", worst, None)
-        yield fused, worst
-
+        results[fused] = worst
+    return results
 
 
 def prove_general_total(log, exp2):
@@ -617,8 +632,8 @@ def main():
     prove_third(work)
     prove_splits(work)
     exp2 = prove_exp2(work)
-    log = dict(prove_log(work) or [])
-    prove_general_total(log, exp2 or {})
+    log = prove_log(work)
+    prove_general_total(log, exp2)
     for what, proved, allowed in ROWS:
         shown = f"{float(proved):.4g}" if proved is not None else "-"
         if allowed is None:
