@@ -112,8 +112,7 @@ void spoil_environment() {
 #if defined(__x86_64__) || defined(__i386__)
     load_float_controls(0x0E7F, 0xDFC0);
 #elif defined(DOUBLE_BY_PRECISION_CONTROL)
-    const unsigned int control = 0x30;
-    __asm__ volatile("fmove.l %0, %%fpcr" : : "dm"(control) : "memory");
+    load_float_control(0x30);
 #else
     std::fesetround(FE_UPWARD);
 #endif

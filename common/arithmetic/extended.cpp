@@ -13,6 +13,12 @@ void load_float_controls(unsigned short x87_control, unsigned int mxcsr) {
 }
 #endif
 
+#if defined(DOUBLE_BY_PRECISION_CONTROL)
+void load_float_control(unsigned int fpcr) {
+    __asm__ volatile("fmove.l %0, %%fpcr" : : "dm"(fpcr) : "memory");
+}
+#endif
+
 void arith_init() {
 #if defined(__x86_64__) || defined(__i386__)
     // x87: all exceptions masked, 64-bit precision control, round to
@@ -36,8 +42,7 @@ void arith_init() {
 #if defined(DOUBLE_BY_PRECISION_CONTROL)
     // 68881 control register: rounding precision double (bits 7-6 = 10),
     // to nearest (bits 5-4 = 00), every exception disabled.
-    const unsigned int control = 0x80;
-    __asm__ volatile("fmove.l %0, %%fpcr" : : "dm"(control) : "memory");
+    load_float_control(0x80);
 #endif
 #endif
 }

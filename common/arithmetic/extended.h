@@ -188,6 +188,9 @@ void arith_init();
 // type is the software one there, and the unit serves only float and double.
 #if defined(__m68k__) && defined(__HAVE_68881__) && FLT_EVAL_METHOD == 2
 #define DOUBLE_BY_PRECISION_CONTROL 1
+// Loads the 68881's control register: arith_init loads the run's, the tests
+// others.
+void load_float_control(unsigned int fpcr);
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
