@@ -42,37 +42,32 @@ if [ "$target" = all ]; then
   jobs=${CROSS_CHECK_JOBS:-4}
   [ "$(nproc)" -ge "$jobs" ] || jobs=$(nproc)
   export CMAKE_BUILD_PARALLEL_LEVEL=$(($(nproc) / jobs + 1))
-  # The targets, in groups of one toolchain file each, in the list's order.
-  declare -A group
+  # The targets, in groups of one toolchain file each, in the list's order;
+  # the groups with the quick tests, which take longest, start first.
+  declare -A group option tested
   toolchains=()
   for line in "${lines[@]}"; do
-    read -r name toolchain _ <<<"$line"
+    read -r name toolchain _ check _ <<<"$line"
     rm -f "$root/build/cross-$name.status"
+    case $check in
+      tests) option[$name]=--tests tested[$toolchain]=yes ;;
+      build) option[$name]=--build-only ;;
+      *) option[$name]= ;;
+    esac
     [ -n "${group[$toolchain]+set}" ] || toolchains+=("$toolchain")
     group[$toolchain]+="$name "
   done
+  first=() rest=()
+  for toolchain in "${toolchains[@]}"; do
+    if [ -n "${tested[$toolchain]:-}" ]; then first+=("$toolchain"); else rest+=("$toolchain"); fi
+  done
   check_group() {
-    local name check
+    local name
     for name in $1; do
-      check=$(awk -v t="$name" '$1 == t { print $4 }' "$targets")
-      case $check in
-        tests) mode=--tests ;;
-        build) mode=--build-only ;;
-        *) mode= ;;
-      esac
-      "$0" "$name" "$native" $mode </dev/null >"$root/build/cross-$name.log" 2>&1 &&
+      "$0" "$name" "$native" ${option[$name]} </dev/null >"$root/build/cross-$name.log" 2>&1 &&
         echo 0 >"$root/build/cross-$name.status" || echo 1 >"$root/build/cross-$name.status"
     done
   }
-  # The groups with the quick tests, which take longest, start first.
-  first=() rest=()
-  for toolchain in "${toolchains[@]}"; do
-    tested=
-    for name in ${group[$toolchain]}; do
-      [ "$(awk -v t="$name" '$1 == t { print $4 }' "$targets")" != tests ] || tested=yes
-    done
-    if [ -n "$tested" ]; then first+=("$toolchain"); else rest+=("$toolchain"); fi
-  done
   for toolchain in "${first[@]}" "${rest[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
       wait -n || true
