@@ -131,7 +131,7 @@ case $toolchain in
     ;;
 esac
 if [ "$mode" = --tests ]; then
-  options+=(-DBUILD_TESTING=ON)
+  options+=(-DBUILD_TESTING=ON -DKVAD_EKST_REQUIRE_TESTS=ON)
 else
   options+=(-DBUILD_TESTING=OFF -DKVAD_EKST_BUILD_FIXTURES=ON)
 fi

@@ -6,4 +6,4 @@
 if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(KVAD_EKST_GTEST_FROM_SOURCE /usr/src/googletest CACHE PATH "Build GoogleTest from the sources in this folder")
 endif()
-set(KVAD_EKST_TESTS_NEED_MPFR OFF CACHE BOOL "Stop if GNU MPFR, the power's exact reference, is not found")
+set(KVAD_EKST_TESTS_NEED_MPFR OFF CACHE BOOL "Leave no test out for want of GNU MPFR, the power's exact reference")

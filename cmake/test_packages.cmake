@@ -1,0 +1,93 @@
+# What the tests and the benchmarks need beyond the compiler, CMake and
+# Ninja: packages that `tools/packages.sh test` installs. The programs need
+# none of them. Where one is missing, the tests (or the benchmarks) are left
+# out, and one line says what is missing and how to install it; where the
+# tests are asked for (KVAD_EKST_REQUIRE_TESTS, as the test workflows, CI
+# and tools/cross_check.sh --tests do), the configuration stops instead.
+#
+# Sets MPFR_FOUND, and turns BUILD_TESTING and KVAD_EKST_BUILD_BENCHMARKS off
+# where their packages are missing.
+
+set(missing_for_tests "")
+set(missing_for_benchmarks "")
+
+if(BUILD_TESTING)
+  # GoogleTest: the installed package, or its sources for a target that has
+  # no package of it (tests/CMakeLists.txt builds them).
+  if(KVAD_EKST_GTEST_FROM_SOURCE)
+    if(NOT EXISTS ${KVAD_EKST_GTEST_FROM_SOURCE}/CMakeLists.txt)
+      list(APPEND missing_for_tests "GoogleTest's sources in ${KVAD_EKST_GTEST_FROM_SOURCE}")
+    endif()
+  else()
+    find_package(GTest QUIET)
+    if(NOT GTest_FOUND)
+      list(APPEND missing_for_tests "GoogleTest")
+    endif()
+  endif()
+  # Python runs the layer check and the power's tables and proofs.
+  find_package(Python3 QUIET COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    list(APPEND missing_for_tests "Python 3")
+  endif()
+  # GNU MPFR, the exact reference of the power's tests, by pkg-config (a
+  # cross build's toolchain file points it at the target's libraries). A
+  # target for which Debian has no package of it turns
+  # KVAD_EKST_TESTS_NEED_MPFR off, and the tests that need it are left out.
+  find_package(PkgConfig QUIET)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(MPFR QUIET IMPORTED_TARGET mpfr)
+  endif()
+  if(NOT MPFR_FOUND)
+    set(MPFR_FOUND OFF)
+    if(KVAD_EKST_TESTS_NEED_MPFR)
+      list(APPEND missing_for_tests "GNU MPFR (by pkg-config)")
+    endif()
+  endif()
+  # The tools of single tests: without them, a build whose tests are not
+  # asked for leaves those tests out (source_format) or skips them with a
+  # reason (valgrind's memory check); with KVAD_EKST_REQUIRE_TESTS they must
+  # be there. valgrind runs only programs of this machine.
+  find_program(CLANG_FORMAT clang-format)
+  if(NOT CLANG_FORMAT AND KVAD_EKST_REQUIRE_TESTS)
+    list(APPEND missing_for_tests "clang-format")
+  endif()
+  if(NOT CMAKE_CROSSCOMPILING)
+    find_program(VALGRIND valgrind)
+    if(NOT VALGRIND AND KVAD_EKST_REQUIRE_TESTS)
+      list(APPEND missing_for_tests "valgrind")
+    endif()
+  endif()
+endif()
+
+if(KVAD_EKST_BUILD_BENCHMARKS)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    list(APPEND missing_for_benchmarks "Google Benchmark")
+  endif()
+endif()
+
+set(missing ${missing_for_tests} ${missing_for_benchmarks})
+if(missing)
+  list(JOIN missing ", " missing)
+  if(KVAD_EKST_REQUIRE_TESTS)
+    message(FATAL_ERROR "The tests are asked for (KVAD_EKST_REQUIRE_TESTS), but not found: ${missing}; "
+                        "tools/packages.sh test installs them")
+  endif()
+  if(missing_for_tests AND missing_for_benchmarks)
+    set(off "Tests and benchmarks")
+  elseif(missing_for_tests)
+    set(off "Tests")
+  else()
+    set(off "Benchmarks")
+  endif()
+  message(NOTICE "${off} off, not found: ${missing}; tools/packages.sh test installs them")
+  if(missing_for_tests)
+    set(BUILD_TESTING OFF)
+  endif()
+  if(missing_for_benchmarks)
+    set(KVAD_EKST_BUILD_BENCHMARKS OFF)
+  endif()
+endif()
+unset(missing)
+unset(missing_for_tests)
+unset(missing_for_benchmarks)
