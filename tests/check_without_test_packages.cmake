@@ -49,5 +49,6 @@ foreach(program kvad ekst)
   endif()
 endforeach()
 
-# The plain configuration, the first that CMake's users try.
-configure(${WORK}/plain -S . -G Ninja)
+# The plain configuration, the first that CMake's users try, with CMake's
+# default generator.
+configure(${WORK}/plain -S .)

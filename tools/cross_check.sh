@@ -14,9 +14,9 @@
 # test suite, or the build alone), several side by side, and prints each
 # target's lines in the list's order, with how long each step took. Targets
 # of one toolchain file run one after another (the two Windows ones share
-# wine's prefix). CROSS_CHECK_JOBS sets how many run at once (default: 4, or
-# the number of cores if fewer); each gets its share of the cores for its
-# build.
+# wine's prefix). CROSS_CHECK_JOBS sets how many run at once (default: one
+# for every four cores, at least two); each gets its share of the cores for
+# its build.
 #
 # TARGET: a target of cmake/toolchains/targets.txt (i686, armhf, arm64,
 # ppc64el, s390x, riscv64, mips64el, armel, mipsel, ppc64, sparc64, hppa,
@@ -39,9 +39,13 @@ targets=$root/cmake/toolchains/targets.txt
 if [ "$target" = all ]; then
   mkdir -p "$root/build"
   mapfile -t lines < <(grep -v '^#' "$targets")
-  jobs=${CROSS_CHECK_JOBS:-4}
-  [ "$(nproc)" -ge "$jobs" ] || jobs=$(nproc)
-  export CMAKE_BUILD_PARALLEL_LEVEL=$(($(nproc) / jobs + 1))
+  # Side by side: a target for every four cores that this process may run
+  # on (nproc), and at least two, so that one target's runs, which take a
+  # core each, overlap another's build.
+  cores=$(nproc)
+  jobs=${CROSS_CHECK_JOBS:-$(((cores + 3) / 4))}
+  [ "$jobs" -ge 2 ] || jobs=2
+  export CMAKE_BUILD_PARALLEL_LEVEL=$((cores / jobs + 1))
   # The targets, in groups of one toolchain file each, in the list's order;
   # the groups with the quick tests, which take longest, start first.
   declare -A group option tested

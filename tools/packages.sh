@@ -8,8 +8,9 @@
 # The one list of the project's packages: README and CI use this script.
 set -euo pipefail
 
-# Compiler, CMake and Ninja: enough for the programs.
-build=(cmake ninja-build g++)
+# Compiler, CMake and Ninja: enough for the programs; make for a plain
+# `cmake -S . -B build`, whose default generator is Unix Makefiles.
+build=(cmake ninja-build g++ make)
 
 # For the tests, on top:
 test=(
