@@ -2,6 +2,8 @@
 // optimisation level of the release build: exact bytes and exit status.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -39,10 +41,13 @@ INSTANTIATE_TEST_SUITE_P(Every, FailureCase, testing::ValuesIn(failures::cases),
                              return std::string(info.param.name);
                          });
 
-// A list that cannot be written fails, so that a caller cannot take it for
-// an empty one.
+// A list that cannot be written fails, saying why, so that a caller cannot
+// take it for an empty one.
 TEST(FailureReport, AFixtureListThatCannotBeWrittenFails) {
-    EXPECT_EQ(run_program(FAILURE_FIXTURE, {.args = {"--list"}, .stdout_file = "/dev/full"}).status, 1);
+    const program_result r = run_program(FAILURE_FIXTURE, {.args = {"--list"}, .stdout_file = "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("failure_fixture: cannot write the list of cases: ") +
+                         std::strerror(ENOSPC) + "\n");
 }
 
 }  // namespace
