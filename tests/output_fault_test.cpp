@@ -5,7 +5,9 @@
 // row run with both programs.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,11 +28,12 @@ struct channel_fault {
     const char* what;
     run_options options;
     // Settings of the write shim (fixtures/write_shim.cpp), which then
-    // stands in for write(2); none: the real write.
+    // stands in for write(2) and poll(2); none: the real calls.
     std::vector<std::string> shim;
     // The bytes of the golden output that reach the channel, checked where
-    // it is a pipe that is read, or the file that the row names: -1 for all
-    // of them; none where there is nothing to read.
+    // it is a pipe or socket that is read, or the file that the row names:
+    // -1 for all of them, some_of_them for as many as the channel took
+    // (checked to be the first ones); none where there is nothing to read.
     std::optional<long> accepted;
     std::string err;
     int status;      // -1 where a signal ends the program
@@ -38,6 +41,16 @@ struct channel_fault {
 };
 
 const std::string limited_file = "limited.out";  // in the test's temporary folder
+
+constexpr long some_of_them = -2;
+
+// The shim's settings for writes refused with EAGAIN once `after` bytes
+// have passed, and `more`.
+std::vector<std::string> refusing_after(long after, std::vector<std::string> more = {}) {
+    more.insert(more.begin(),
+                {"SHIM_FAIL_AFTER=" + std::to_string(after), "SHIM_ERRNO=" + std::to_string(EAGAIN)});
+    return more;
+}
 
 const channel_fault faults[] = {
     {"a closed standard output", {.close_stdout = true}, {}, std::nullopt, io_report(9), 1},  // EBADF
@@ -80,6 +93,47 @@ const channel_fault faults[] = {
     // A full non-blocking pipe read later: the program waits until it can
     // write, and nothing is lost, written twice or reported.
     {"a full non-blocking pipe read later", {.stdout_full_nonblocking = true}, {}, -1, "", 0},
+    // EAGAIN from an output in blocking mode: a send timeout has passed
+    // (a socket that is not read, or the shim), and the write failed like
+    // any other; the bytes that the channel took stay.
+    {"a socket not read, with a send timeout",
+     {.stdout_send_timeout_ms = 100},
+     {},
+     some_of_them,
+     io_report(EAGAIN),
+     1},
+    {"a blocking output refusing bytes after 50", {}, refusing_after(50), 50, io_report(EAGAIN), 1},
+    // A non-blocking output that keeps refusing bytes although poll calls
+    // it writable, or whose poll is always interrupted, is given up with
+    // EAGAIN rather than waited for at full speed for ever; one that
+    // refuses each write a thousand times but then takes it loses nothing.
+    {"a non-blocking output refusing bytes after 50",
+     {.stdout_nonblocking = true},
+     refusing_after(50),
+     50,
+     io_report(EAGAIN),
+     1},
+    {"a non-blocking output refusing bytes after 50, poll interrupted",
+     {.stdout_nonblocking = true},
+     refusing_after(50, {"SHIM_POLL_EINTR=1"}),
+     50,
+     io_report(EAGAIN),
+     1},
+    {"a non-blocking output refusing each write 1000 times",
+     {.stdout_nonblocking = true},
+     {"SHIM_REFUSALS=1000"},
+     -1,
+     "",
+     0},
+    // A connection whose reader closed it with bytes unread has been reset:
+    // the write fails with ECONNRESET, which raises no signal.
+    {"a reset connection", {.stdout_connection_reset = true}, {}, std::nullopt, io_report(ECONNRESET), 1},
+    {"a reset connection, SIGPIPE ignored",
+     {.stdout_connection_reset = true, .ignore_sigpipe = true},
+     {},
+     std::nullopt,
+     io_report(ECONNRESET),
+     1},
     // Standard output fails and standard error's reader has gone too: the
     // program ends with status 1 without a word, not by SIGPIPE.
     {"nowhere to report", {.stdout_file = "/dev/full", .stderr_reader_gone = true}, {}, std::nullopt, "", 1},
@@ -106,8 +160,13 @@ const channel_fault faults[] = {
 };
 
 TEST(OutputFaults, EveryChannelFault) {
+    const bool loopback = loopback_available();
+    if (!loopback)
+        std::printf("No TCP connection on the loopback here: the rows of a reset connection are left out.\n");
     for (const program& p : programs) {
         for (const channel_fault& f : faults) {
+            if (f.options.stdout_connection_reset && !loopback)
+                continue;
             const std::string what = std::string(p.path) + ", " + f.what;
             run_options options = f.options;
             const bool to_file = options.stdout_file == limited_file;
@@ -120,8 +179,10 @@ TEST(OutputFaults, EveryChannelFault) {
             const program_result r = run_program(p.path, options);
             if (f.accepted) {
                 const std::string all = golden(p.golden);
-                const std::string expected =
-                    *f.accepted < 0 ? all : all.substr(0, static_cast<std::size_t>(*f.accepted));
+                const std::size_t taken = *f.accepted == some_of_them ? r.out.size()
+                                          : *f.accepted < 0           ? all.size()
+                                                                      : static_cast<std::size_t>(*f.accepted);
+                const std::string expected = all.substr(0, taken);
                 EXPECT_EQ(to_file ? file_bytes(options.stdout_file) : r.out, expected) << what;
             }
             EXPECT_EQ(r.err, f.err) << what;

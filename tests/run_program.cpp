@@ -1,9 +1,13 @@
 #include "run_program.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +40,73 @@ std::size_t fill_pipe(int fd) {
         }
     }
     return filled;
+}
+
+// A stream socket pair for standard output, ends[0] the reader's and
+// ends[1] the program's, in blocking mode with the smallest send buffer and
+// a send timeout of `timeout_ms`.
+void make_unread_socket(int (&ends)[2], int timeout_ms) {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw std::runtime_error("socketpair failed");
+    const int smallest = 1;  // raised by the system to the least it allows
+    const timeval timeout{timeout_ms / 1000, timeout_ms % 1000 * 1000};
+    if (setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &smallest, sizeof smallest) != 0 ||
+        setsockopt(ends[1], SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0)
+        throw std::runtime_error("setsockopt failed");
+}
+
+// Waits until `fd` reports one of `events` (an error is reported whether
+// asked for or not); false if none comes within a generous time.
+bool wait_for(int fd, short events) {
+    pollfd descriptor{fd, events, 0};
+    for (;;) {
+        const int n = poll(&descriptor, 1, 10000);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0 && (descriptor.revents & (events | POLLERR)) != 0;
+    }
+}
+
+// The two ends of a new TCP connection on the loopback: false, with none
+// left open, where there is none to make.
+bool connect_on_loopback(int& client, int& server) {
+    client = server = -1;
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    sockaddr* const where = reinterpret_cast<sockaddr*>(&address);
+    if (bind(listener, where, size) == 0 && listen(listener, 1) == 0 &&
+        getsockname(listener, where, &size) == 0) {
+        client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (client >= 0 && connect(client, where, size) == 0)
+            server = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    close(listener);
+    if (server >= 0)
+        return true;
+    if (client >= 0)
+        close(client);
+    client = -1;
+    return false;
+}
+
+// A TCP connection for standard output, ends[1] the program's end, whose
+// reader has closed its end holding a byte unread, so that the connection
+// is reset; ends[0] is -1.
+void make_reset_connection(int (&ends)[2]) {
+    int reader = -1;
+    if (!connect_on_loopback(ends[1], reader))
+        throw std::runtime_error("no TCP connection on the loopback");
+    const bool held = write(ends[1], "x", 1) == 1 && wait_for(reader, POLLIN);
+    close(reader);
+    // The reset has arrived once the program's end reports an error.
+    if (!held || !wait_for(ends[1], 0))
+        throw std::runtime_error("the connection was not reset");
+    ends[0] = -1;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
@@ -78,7 +149,13 @@ program_result run_program(const std::string& path, const run_options& options) 
     // Close-on-exec everywhere, so that programs started at the same time
     // from other threads do not hold these pipes open.
     int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+    if (pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe failed");
+    if (options.stdout_send_timeout_ms >= 0)
+        make_unread_socket(out, options.stdout_send_timeout_ms);
+    else if (options.stdout_connection_reset)
+        make_reset_connection(out);
+    else if (pipe2(out, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
     int out_fd = out[1];
     if (!options.stdout_file.empty()) {
@@ -95,11 +172,16 @@ program_result run_program(const std::string& path, const run_options& options) 
         err[0] = -1;
     }
     std::size_t prefilled = 0;
-    if (options.stdout_full_nonblocking) {
+    if (options.stdout_full_nonblocking || options.stdout_nonblocking) {
         if (fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK) != 0)
             throw std::runtime_error("fcntl failed");
-        prefilled = fill_pipe(out[1]);
     }
+    if (options.stdout_full_nonblocking)
+        prefilled = fill_pipe(out[1]);
+    // The socket's other end, read once the program has ended.
+    int late_reader = -1;
+    if (options.stdout_send_timeout_ms >= 0)
+        std::swap(late_reader, out[0]);
 
     std::vector<std::string> argv_strings;
     std::vector<std::string> env_strings = options.env;
@@ -165,7 +247,25 @@ program_result run_program(const std::string& path, const run_options& options) 
     result.out.erase(0, prefilled);
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
+    if (late_reader >= 0) {
+        for (ssize_t n; (n = read(late_reader, buffer, sizeof buffer)) != 0;) {
+            if (n > 0)
+                result.out.append(buffer, static_cast<std::size_t>(n));
+            else if (errno != EINTR)
+                break;
+        }
+        close(late_reader);
+    }
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
     return result;
+}
+
+bool loopback_available() {
+    int client, server;
+    if (!connect_on_loopback(client, server))
+        return false;
+    close(client);
+    close(server);
+    return true;
 }
