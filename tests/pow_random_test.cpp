@@ -116,9 +116,17 @@ void random_pairs(tally& t, std::uint64_t seed, int count, double low, double hi
     random_pairs(seed, count, low, high, [&](float x, float y) { check_power(t, x, y); });
 }
 
+// The sample below in 64 shards of about 100,000 pairs each; a build whose
+// tests run under qemu takes the first RANDOM_PAIR_SHARDS of them
+// (tests/CMakeLists.txt), since the emulated reference costs dozens of
+// times more.
+constexpr int all_random_pair_shards = 64;
+constexpr int random_pair_shards = RANDOM_PAIR_SHARDS;
+static_assert(random_pair_shards > 0 && random_pair_shards <= all_random_pair_shards);
+
 TEST(PowerSample, RandomPairsOverTheWholeRange) {
     tally t;
-    in_parallel(64, [&](int shard) {
+    in_parallel(random_pair_shards, [&](int shard) {
         const auto seed = static_cast<std::uint64_t>(shard);
         random_pairs(t, seed * 7 + 1, 40000, -160.0, 140.0);  // everything, out of range too
         random_pairs(t, seed * 7 + 2, 8000, 127.5, 128.5);    // near the largest single
@@ -141,7 +149,7 @@ TEST(PowerSample, RandomPairsOverTheWholeRange) {
         }
     });
     EXPECT_EQ(t.differed, 0u);
-    EXPECT_GT(t.checked, 5000000u);
+    EXPECT_GT(t.checked, 78000u * random_pair_shards);
 }
 
 TEST(PowerSample, SlowPathOnItsOwn) {
