@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "environment.h"
+
 #include "extended_bits.h"
 #include "float_bits.h"
 #include "parallel.h"
@@ -174,11 +176,6 @@ private:
 
     std::mt19937_64 rng_;
 };
-
-inline std::uint64_t from_environment(const char* name, std::uint64_t fallback) {
-    const char* s = std::getenv(name);
-    return s != nullptr ? std::strtoull(s, nullptr, 0) : fallback;
-}
 
 // Differences found, the first few of them described.
 struct differences {

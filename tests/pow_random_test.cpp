@@ -4,11 +4,13 @@
 // a rounding boundary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <random>
 
+#include "environment.h"
 #include "float_bits.h"
 #include "parallel.h"
 #include "power_paths.h"
@@ -119,14 +121,15 @@ void random_pairs(tally& t, std::uint64_t seed, int count, double low, double hi
 // The sample below in 64 shards of about 100,000 pairs each; a build whose
 // tests run under qemu takes the first RANDOM_PAIR_SHARDS of them
 // (tests/CMakeLists.txt), since the emulated reference costs dozens of
-// times more.
-constexpr int all_random_pair_shards = 64;
-constexpr int random_pair_shards = RANDOM_PAIR_SHARDS;
-static_assert(random_pair_shards > 0 && random_pair_shards <= all_random_pair_shards);
+// times more. POWER_SAMPLE_SHARDS=64 in the environment runs them all.
+constexpr std::uint64_t all_random_pair_shards = 64;
+static_assert(RANDOM_PAIR_SHARDS > 0 && RANDOM_PAIR_SHARDS <= all_random_pair_shards);
 
 TEST(PowerSample, RandomPairsOverTheWholeRange) {
+    const int shards = static_cast<int>(
+        std::min(from_environment("POWER_SAMPLE_SHARDS", RANDOM_PAIR_SHARDS), all_random_pair_shards));
     tally t;
-    in_parallel(random_pair_shards, [&](int shard) {
+    in_parallel(shards, [&](int shard) {
         const auto seed = static_cast<std::uint64_t>(shard);
         random_pairs(t, seed * 7 + 1, 40000, -160.0, 140.0);  // everything, out of range too
         random_pairs(t, seed * 7 + 2, 8000, 127.5, 128.5);    // near the largest single
@@ -149,7 +152,7 @@ TEST(PowerSample, RandomPairsOverTheWholeRange) {
         }
     });
     EXPECT_EQ(t.differed, 0u);
-    EXPECT_GT(t.checked, 78000u * random_pair_shards);
+    EXPECT_GT(t.checked, 78000u * static_cast<unsigned>(shards));
 }
 
 TEST(PowerSample, SlowPathOnItsOwn) {
