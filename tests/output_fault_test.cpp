@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,9 +159,11 @@ const channel_fault faults[] = {
 };
 
 TEST(OutputFaults, EveryChannelFault) {
+    // The reset connection is one on the loopback; a machine without one
+    // fails those rows with the reason rather than leave them out.
     const bool loopback = loopback_available();
     if (!loopback)
-        std::printf("No TCP connection on the loopback here: the rows of a reset connection are left out.\n");
+        ADD_FAILURE() << "no TCP connection on the loopback here: the rows of a reset connection cannot run";
     for (const program& p : programs) {
         for (const channel_fault& f : faults) {
             if (f.options.stdout_connection_reset && !loopback)
