@@ -15,6 +15,14 @@ struct cp866_text {
 
 namespace cp866_detail {
 
+// What stops the compilation of a text that has no code page 866 form: a
+// call of a function that is not constexpr cannot be evaluated at compile
+// time, and the compiler's message names it. Neither is defined: they are
+// never called at run time. (A throw would say the same, but some targets
+// are built without exceptions.)
+void character_has_no_code_page_866_form();
+void only_one_and_two_byte_utf8_sequences_are_expected();
+
 // The code page 866 byte of a Unicode code point; a point outside ASCII and
 // the Russian alphabet stops the compilation.
 consteval char byte_of(unsigned point) {
@@ -30,7 +38,8 @@ consteval char byte_of(unsigned point) {
         return static_cast<char>(0xF0);
     if (point == 0x451)  // ё
         return static_cast<char>(0xF1);
-    throw "character has no code page 866 form here";
+    character_has_no_code_page_866_form();
+    return 0;
 }
 
 }  // namespace cp866_detail
@@ -43,7 +52,7 @@ consteval cp866_text<N> cp866(const char (&utf8)[N]) {
         unsigned point = lead;
         if (lead >= 0x80) {
             if ((lead & 0xE0) != 0xC0 || i + 2 >= N)
-                throw "only one- and two-byte UTF-8 sequences are expected";
+                cp866_detail::only_one_and_two_byte_utf8_sequences_are_expected();
             point = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
             i += 2;
         } else {
