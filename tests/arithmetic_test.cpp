@@ -107,13 +107,14 @@ TEST_F(Arithmetic, PowReal) { expect_pow_real_values(); }
 // denormals taken as zero and upward rounding for SSE; extended precision
 // and upward rounding on the 68881; upward rounding on other processors,
 // where a floating point done in software (soft-float ARM) may keep
-// rounding to nearest all the same.
+// rounding to nearest all the same. WebAssembly always rounds to nearest
+// and keeps subnormals: there is nothing to spoil (no FE_UPWARD).
 void spoil_environment() {
 #if defined(__x86_64__) || defined(__i386__)
     load_float_controls(0x0E7F, 0xDFC0);
 #elif defined(DOUBLE_BY_PRECISION_CONTROL)
     load_float_control(0x30);
-#else
+#elif defined(FE_UPWARD)
     std::fesetround(FE_UPWARD);
 #endif
 }
