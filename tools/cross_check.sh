@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the programs and the failure fixture for another target with
 # Debian's cross compilers, runs them as the target's toolchain file says
-# (under qemu-user or wine, or natively: i686 on x86-64), and compares
+# (under qemu-user, wine or Node's WASI, or natively: i686 on x86-64), and compares
 # every byte they write and every exit status with the golden files and with
 # the fixture of a native x86-64 build, and the power's results on a fixed
 # sample with the native build's. With --tests, also builds the tests
@@ -21,14 +21,16 @@
 # TARGET: a target of cmake/toolchains/targets.txt (i686, armhf, arm64,
 # ppc64el, s390x, riscv64, mips64el, armel, mipsel, ppc64, sparc64, hppa,
 # alpha, m68k, powerpc, sh4, windows, windows-soft: Windows with the
-# software extended type). NATIVE_BUILD: a build folder of this machine that
-# has tests/failure_fixture and tests/power_listing. The build goes to
-# build/cross-TARGET, and with `all` the target's lines also to
-# build/cross-TARGET.log. Needs the target's cross compiler, and qemu-user,
-# wine64 with xvfb and xauth (a virtual display for wine's console), or for
-# i686 Debian's libc6:i386 and libstdc++6:i386; --tests on Linux targets
-# also needs the target's test libraries where Debian has them, which
-# tools/cross_sysroot.sh unpacks here.
+# software extended type, wasm32: WebAssembly on WASI). NATIVE_BUILD: a
+# build folder of this machine that has tests/failure_fixture and
+# tests/power_listing. The build goes to build/cross-TARGET, and with `all`
+# the target's lines also to build/cross-TARGET.log. Needs the target's
+# cross compiler (for wasm32 Clang with Debian's WASI libraries), and
+# qemu-user, wine64 with xvfb and xauth (a virtual display for wine's
+# console), Node (for wasm32: tools/wasm_run.mjs runs the programs with
+# its WASI), or for i686 Debian's libc6:i386 and libstdc++6:i386; --tests
+# on Linux targets also needs the target's test libraries where Debian has
+# them, which tools/cross_sysroot.sh unpacks here.
 set -euo pipefail
 target=$1
 native=$(cd "$2" && pwd)
@@ -122,6 +124,11 @@ case $toolchain in
     "$(command -v wine || echo /usr/lib/wine/wine64)" wineboot --init >/dev/null 2>&1 || true
     "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
     ;;
+  wasm32)
+    # WebAssembly modules, run by the toolchain's runner under Node's WASI.
+    exe=.wasm
+    wine=
+    ;;
   *)
     exe=
     wine=
@@ -154,11 +161,11 @@ if [ "$mode" = --build-only ]; then
   echo "$target: built, not run (qemu-user cannot run its programs); build $((built - started)) s"
   exit 0
 fi
-# How this machine runs the target's programs (qemu-user, wine, or natively),
-# as the toolchain file says.
+# How this machine runs the target's programs (qemu-user, wine, Node's WASI,
+# or natively), as the toolchain file says.
 mapfile -t run <"$build/emulator.txt"
 if [ "${#run[@]}" -eq 0 ]; then
-  echo "$target: the toolchain found nothing to run the target's programs with (qemu-user or wine64)"
+  echo "$target: the toolchain found nothing to run the target's programs with (qemu-user, wine64 or node)"
   exit 1
 fi
 

@@ -29,6 +29,11 @@ test=(
   g++-hppa-linux-gnu g++-alpha-linux-gnu g++-m68k-linux-gnu g++-powerpc-linux-gnu g++-sh4-linux-gnu
   qemu-user                  # runs the other Linux targets
   g++-mingw-w64-x86-64 wine64 xvfb xauth  # Windows, under wine, on a virtual display for its console
+  wasi-libc                  # wasm32-wasi (built by clang): the C library, its headers and start files
+  libc++-14-dev-wasm32 libc++abi-14-dev-wasm32  # wasm32-wasi: the C++ library and its ABI library, which clang++ links
+  libclang-rt-14-dev-wasm32  # wasm32-wasi: Clang's built-in functions, which every program links
+  lld-14                     # wasm32-wasi: the linker, wasm-ld
+  nodejs                     # wasm32-wasi: Node's WASI runs its programs and tests (tools/wasm_run.mjs)
   dpkg-dev debhelper lintian man-db       # the Debian package: build, check, install
 )
 # The foreign architectures whose packages the list names, or whose test
