@@ -223,8 +223,8 @@ function updateMinima() {
 const downloads = {};
 
 function resetSection(name) {
-    for (const part of ['status', 'bytes', 'sha256'])
-        $(`${name}-${part}`).textContent = '–';
+    for (const field of ['status', 'bytes', 'sha256'])
+        $(`${name}-${field}`).textContent = '–';
     $(`${name}-outcome`).textContent = '';
     $(`${name}-match`).textContent = 'not compared';
     delete $(`${name}-match`).dataset.match;
