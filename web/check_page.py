@@ -4,13 +4,15 @@ wasm32 build on 127.0.0.1, loads the page in several ways, and checks the
 document that the page's script leaves (the states, the comparison with the
 golden files, the marks of the picture, the record of calls).
 
-    web/check_page.py FOLDER [--screenshots DIR]
+    web/check_page.py FOLDER [--fixture FILE] [--screenshots DIR]
 
-FOLDER is build/.../web/site. With --screenshots, DIR gets page.png (1200
-pixels wide) and page-narrow.png (360 wide, a phone's width). The browser is
-$CHROMIUM, or chromium. A folder that holds failure_fixture.wasm (the
-failure fixture built for wasm32) gets the check of a failure report too.
-Prints one line for each check; the status is 1 if any failed.
+FOLDER is build/.../web/site. With --fixture, the failure fixture of the
+wasm32 build (build/.../tests/failure_fixture.wasm, built with the tests or
+KVAD_EKST_BUILD_FIXTURES) is served beside the page as failure_fixture.wasm,
+from a folder of links that leaves FOLDER as it is, and a failure report is
+checked too. With --screenshots, DIR gets page.png (1200 pixels wide) and
+page-narrow.png (360 wide, a phone's width). The browser is $CHROMIUM, or
+chromium. Prints one line for each check; the status is 1 if any failed.
 """
 
 import argparse
@@ -82,12 +84,21 @@ def browser_command(profile):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("folder")
+    parser.add_argument("--fixture", metavar="FILE")
     parser.add_argument("--screenshots", metavar="DIR")
     args = parser.parse_args()
 
+    links = tempfile.TemporaryDirectory()
+    served = args.folder
+    if args.fixture:
+        served = links.name
+        for name in os.listdir(args.folder):
+            os.symlink(os.path.abspath(os.path.join(args.folder, name)), os.path.join(served, name))
+        os.symlink(os.path.abspath(args.fixture), os.path.join(served, "failure_fixture.wasm"))
+
     port = free_port()
     base = f"http://127.0.0.1:{port}/"
-    server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "-d", args.folder, str(port)],
+    server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1", "-d", served, str(port)],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     failures = 0
 
@@ -149,7 +160,7 @@ def main():
             check("a module that is not there is said", state(doc, "ekst-section") == "error" and
                   "404" in doc.by_id("ekst-message")["text"])
 
-            if os.path.exists(os.path.join(args.folder, "failure_fixture.wasm")):
+            if os.path.exists(os.path.join(served, "failure_fixture.wasm")):
                 doc = load("?kvad=failure_fixture.wasm&kvad-arg=divide_by_zero&kvad-arg=record")
                 check("a failure report: failed", state(doc, "kvad-section") == "failed", state(doc, "kvad-section"))
                 check("a failure report: status 1", doc.by_id("kvad-status")["text"] == "1")
@@ -167,6 +178,7 @@ def main():
     finally:
         server.terminate()
         server.wait()
+        links.cleanup()
 
     print("all checks passed" if failures == 0 else f"{failures} checks failed")
     return 0 if failures == 0 else 1
