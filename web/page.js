@@ -337,15 +337,15 @@ async function runSection(name) {
         const notes = [];
         if (run.trap) {
             $(`${name}-outcome`).textContent = '(stopped by a trap)';
-            notes.push(`${file} stopped with a trap: ${run.trap.message}. Above is what it wrote before.`);
+            notes.push(`${file} stopped with a trap: ${run.trap.message}. Below is what it wrote before.`);
         } else if (run.status === 0) {
             $(`${name}-outcome`).textContent = '(a normal end)';
         } else if (run.status === 1) {
             $(`${name}-outcome`).textContent = '(ended with a failure)';
             notes.push(
                 run.stdout.length > 0 && run.stderr.length === 0
-                    ? `${name} ended with a failure (exit status 1): its error report is the end of the text above.`
-                    : `${name} ended with a failure (exit status 1): its report is above.`);
+                    ? `${name} ended with a failure (exit status 1): its error report ends the text below.`
+                    : `${name} ended with a failure (exit status 1): its report is below.`);
         } else {
             $(`${name}-outcome`).textContent = '(ended unsuccessfully)';
             notes.push(`${name} ended with exit status ${run.status}.`);
