@@ -4,9 +4,11 @@ wasm32 build on 127.0.0.1, loads the page in several ways, and checks the
 document that the page's script leaves (the states, the comparison with the
 golden files, the marks of the picture, the record of calls).
 
-    web/check_page.py FOLDER [--fixture FILE] [--screenshots DIR]
+    web/check_page.py FOLDER --golden DIR [--fixture FILE] [--screenshots DIR]
 
-FOLDER is build/.../web/site. With --fixture, the failure fixture of the
+FOLDER is build/.../web/site; DIR holds the golden files (tests/golden),
+against which the page's text and SHA-256 are checked, not against what
+the page was built with. With --fixture, the failure fixture of the
 wasm32 build (build/.../tests/failure_fixture.wasm, built with the tests or
 KVAD_EKST_BUILD_FIXTURES) is served beside the page as failure_fixture.wasm,
 from a folder of links that leaves FOLDER as it is, and a failure report is
@@ -16,6 +18,7 @@ chromium. Prints one line for each check; the status is 1 if any failed.
 """
 
 import argparse
+import hashlib
 import html.parser
 import os
 import socket
@@ -84,6 +87,7 @@ def browser_command(profile):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("folder")
+    parser.add_argument("--golden", metavar="DIR", required=True)
     parser.add_argument("--fixture", metavar="FILE")
     parser.add_argument("--screenshots", metavar="DIR")
     args = parser.parse_args()
@@ -125,19 +129,27 @@ def main():
                 return doc.by_id(section)["attrs"].get("data-state")
 
             doc = load("?show=probes")
-            for name, size in (("kvad", 287), ("ekst", 324)):
+            for name in ("kvad", "ekst"):
+                with open(os.path.join(args.golden, f"{name}.out"), "rb") as f:
+                    golden = f.read()
+                size = len(golden)
+                digest = hashlib.sha256(golden).hexdigest()
+                # What a console shows: code page 866, each CR LF a line end,
+                # the cursor left on the line after the last.
+                shown = golden.decode("cp866").replace("\r\n", "\n").removesuffix("\n")
                 check(f"{name}: done", state(doc, f"{name}-section") == "done", state(doc, f"{name}-section"))
                 check(f"{name}: exit status 0", doc.by_id(f"{name}-status")["text"] == "0")
                 check(f"{name}: {size} bytes", doc.by_id(f"{name}-bytes")["text"] == str(size))
-                check(f"{name}: its SHA-256 is the golden file's",
-                      len(doc.by_id(f"{name}-sha256")["text"]) == 64 and
-                      doc.by_id(f"{name}-sha256")["text"] == doc.by_id(f"{name}-golden-sha256")["text"])
+                check(f"{name}: the text shown is the golden file's, decoded from code page 866",
+                      doc.by_id(f"{name}-text")["text"] == shown, repr(doc.by_id(f"{name}-text")["text"][:80]))
+                check(f"{name}: its SHA-256 is the golden file's", doc.by_id(f"{name}-sha256")["text"] == digest,
+                      doc.by_id(f"{name}-sha256")["text"])
+                check(f"{name}: the golden SHA-256 it shows is the golden file's",
+                      doc.by_id(f"{name}-golden-sha256")["text"] == digest, doc.by_id(f"{name}-golden-sha256")["text"])
                 check(f"{name}: the match is said", doc.by_id(f"{name}-match")["attrs"].get("data-match") == "yes",
                       doc.by_id(f"{name}-match")["text"])
                 check(f"{name}: the download is {name}.out",
                       doc.by_id(f"{name}-download")["attrs"].get("download") == f"{name}.out")
-            check("kvad's text in Cyrillic", "интервал от 0 до2интеграл" in doc.by_id("kvad-text")["text"])
-            check("ekst's text in Cyrillic", "ЗДРАВСТВУЙТЕ!" in doc.by_id("ekst-text")["text"])
             check("four curves", len(doc.select("curve")) == 4)
             for name in ("kvad", "ekst"):
                 marks = doc.select("found-min", program=name)
