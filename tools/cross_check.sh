@@ -170,21 +170,43 @@ if [ "${#run[@]}" -eq 0 ]; then
 fi
 
 failures=0
+rm -rf "$build/differences"
 # Runs a command of the target; its standard output goes to $1, and its exit
-# status is appended to it as a last line.
+# status is appended to it as a last line; its standard error goes to $1.err.
 outcome() {
   local file=$1
   shift
   set +e
-  "$@" >"$file" 2>/dev/null </dev/null
+  "$@" >"$file" 2>"$file.err" </dev/null
   echo "status $?" >>"$file"
   set -e
+}
+# Says how the target's output $1 differs from the expected $2: the first
+# line that differs on each side, and the first lines of the target's
+# standard error; both files are kept in $build/differences.
+show_difference() {
+  local kept=$build/differences/$3
+  mkdir -p "$build/differences"
+  cp "$1" "$kept.out"
+  cp "$2" "$kept.expected"
+  cp "$1.err" "$kept.err" 2>/dev/null || true
+  local line
+  line=$(cmp "$1" "$2" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p' || true)
+  if [ -n "$line" ]; then
+    echo "  line $line, the target's: $(sed -n "${line}p" "$1" | od -An -c | tr -s ' ' | head -c 200)"
+    echo "  line $line, expected:     $(sed -n "${line}p" "$2" | od -An -c | tr -s ' ' | head -c 200)"
+  else
+    echo "  $(cmp "$1" "$2" 2>&1 | head -c 200 || true)"
+  fi
+  [ ! -s "$1.err" ] || echo "  its standard error: $(head -c 300 "$1.err" | tr '\n' ' ')"
+  echo "  (kept in $kept.*)"
 }
 for program in kvad ekst; do
   outcome "$build/$program.out" "${run[@]}" "$build/$program/$program$exe"
   { cat "$root/tests/golden/$program.out"; echo "status 0"; } >"$build/$program.expected"
   if ! cmp -s "$build/$program.out" "$build/$program.expected"; then
     echo "$target: $program does not write its golden bytes with status 0"
+    show_difference "$build/$program.out" "$build/$program.expected" "$program"
     failures=$((failures + 1))
   fi
 done
@@ -196,6 +218,7 @@ for name in $("$native/tests/failure_fixture" --list); do
     cases=$((cases + 1))
     if ! cmp -s "$build/case.out" "$build/case.expected"; then
       echo "$target: failure case $name $extra differs from x86-64"
+      show_difference "$build/case.out" "$build/case.expected" "$name${extra:+-$extra}"
       failures=$((failures + 1))
     fi
   done

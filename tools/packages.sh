@@ -34,6 +34,8 @@ test=(
   libclang-rt-14-dev-wasm32  # wasm32-wasi: Clang's built-in functions, which every program links
   lld-14                     # wasm32-wasi: the linker, wasm-ld
   nodejs                     # wasm32-wasi: Node's WASI runs its programs and tests (tools/wasm_run.mjs)
+  chromium                   # wasm32-wasi: the page's test in a headless browser (web/check_page.py)
+  fonts-dejavu-core          # a font with Cyrillic letters for the page's screenshots
   dpkg-dev debhelper lintian man-db       # the Debian package: build, check, install
 )
 # The foreign architectures whose packages the list names, or whose test
