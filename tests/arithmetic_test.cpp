@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cfloat>
+#include <cmath>
 
 #include "compare_real.h"
 #include "extended.h"
@@ -77,6 +78,10 @@ TEST_F(Arithmetic, PowInt) {
         {0.5f, INT32_MAX, 0x00000000},  // underflow is silent
         {2.0f, -149, 0x00000001},       // subnormal result
         {2.0f, 127, 0x7F000000},
+        // 2^16383, the largest power of two in extended, then its reciprocal,
+        // which underflows at the store: the base is squared only while bits
+        // of n remain, as the next square, 2^16384, would overflow.
+        {2.0f, -16383, 0x00000000},
     };
     for (const auto& c : cases)
         EXPECT_EQ(bits_of(pow_int(c.x, c.y)), c.expected) << c.x << "^" << c.y;
@@ -103,15 +108,22 @@ void expect_pow_real_values() {
 TEST_F(Arithmetic, PowReal) { expect_pow_real_values(); }
 
 // The floating-point environment least like the one the programs need:
-// round toward zero and 53-bit precision on the x87; flush to zero,
-// denormals taken as zero and upward rounding for SSE; extended precision
+// round toward zero and 53-bit precision on the x87, with the flags of an
+// invalid operation and a division by zero left set from before; flush to
+// zero, denormals taken as zero, upward rounding, and the invalid,
+// division and overflow exceptions unmasked for SSE; extended precision
 // and upward rounding on the 68881; upward rounding on other processors,
 // where a floating point done in software (soft-float ARM) may keep
 // rounding to nearest all the same. WebAssembly always rounds to nearest
 // and keeps subnormals: there is nothing to spoil (no FE_UPWARD).
 void spoil_environment() {
 #if defined(__x86_64__) || defined(__i386__)
-    load_float_controls(0x0E7F, 0xDFC0);
+    load_float_controls(0x0E7F, 0xD940);
+#if defined(X87_EXTENDED)
+    // Sticky flags, which the next store would report as failures.
+    (void)(x87::ext(0) / x87::ext(0));
+    (void)(x87::ext(1) / x87::ext(0));
+#endif
 #elif defined(DOUBLE_BY_PRECISION_CONTROL)
     load_float_control(0x30);
 #elif defined(FE_UPWARD)
@@ -126,8 +138,10 @@ constexpr bool spoiling_must_take = false;
 #endif
 
 // arith_init makes the run's environment whatever the process started
-// with: ties go to even and subnormal results stay, in the extended type,
-// in the power's double arithmetic and in func.
+// with: no failure flag is left, an invalid operation or a division by zero
+// in double gives its NaN or infinity without a trap, ties go to even and
+// subnormal results stay, in the extended type, in the power's double
+// arithmetic and in func.
 TEST(ArithInit, FromAHostileEnvironment) {
     spoil_environment();
     volatile double one = 1.0;
@@ -137,6 +151,12 @@ TEST(ArithInit, FromAHostileEnvironment) {
     }
     arith_init();
 
+#if defined(X87_EXTENDED)
+    EXPECT_EQ(x87::status_word() & x87::failure_flags, 0) << "a failure flag left from before";
+#endif
+    volatile double zero = 0.0;
+    EXPECT_TRUE(std::isnan(zero / zero));
+    EXPECT_TRUE(std::isinf(one / zero));
     EXPECT_EQ(one + half_unit, 1.0);  // a tie, to even
     volatile double smallest = 0x1p-1074;
     EXPECT_EQ(smallest * 3.0, 0x1.8p-1073);  // a subnormal operand and result
