@@ -26,13 +26,15 @@ TEST_P(FailureCase, WritesItsReportAloneAndAfterARecord) {
     const failures::failure_case& c = GetParam();
     const std::string report = report_text(c.expected.message, c.expected.code);
     const program_result alone = run_program(FAILURE_FIXTURE, {.args = {c.name}});
-    EXPECT_EQ(alone.out, report);
+    EXPECT_EQ(alone.out, c.handed_over + report);
     EXPECT_EQ(alone.status, 1);
     EXPECT_EQ(alone.err, "");
     // After a record: the record stays, the report follows it, and the
-    // record's pending line end is written when the program ends.
+    // record's pending line end is written when the program ends, unless a
+    // piece of the failing record went out, with that line end before it.
     const program_result after = run_program(FAILURE_FIXTURE, {.args = {c.name, "record"}});
-    EXPECT_EQ(after.out, "before" + report + "\r\n");
+    EXPECT_EQ(after.out,
+              c.handed_over.empty() ? "before" + report + "\r\n" : "before\r\n" + c.handed_over + report);
     EXPECT_EQ(after.status, 1);
 }
 

@@ -49,6 +49,9 @@ TEST(Format, TokenRules) {
 TEST(Format, WideFieldsAndCounts) {
     EXPECT_EQ(written("(1x,f40000.2)", 1.0f), std::string(39996, ' ') + "1.00\r\n");
     EXPECT_EQ(written("(1x,f12.40000)", 1.0f), std::string(12, '*') + "\r\n");
+    // More asterisks than the 64 put at a time (no field of the programs is
+    // so wide).
+    EXPECT_EQ(written("(1x,f200.300)", 1.0f), std::string(200, '*') + "\r\n");
     EXPECT_EQ(written("(40000x,'a')"), std::string(39999, ' ') + "a\r\n");
     EXPECT_EQ(written("(1x,i40000)", -7), std::string(39998, ' ') + "-7\r\n");
     EXPECT_EQ(written("(1x,i70000)", 2147483647).size(), 70002u);
@@ -110,6 +113,9 @@ TEST(Format, RealEditing) {
         {0x3F000000, "(1x,f2.0)", "1."},   // no digit kept: 5 gives 1
         {0x3E800000, "(1x,f2.0)", "0."},   // no digit kept: 2 gives nothing
         {0x3C23D70A, "(1x,f9.1)", "       .0"},
+        // 0.05: a zero between the point and the digit (no value that the
+        // programs edit lies in [0.01, 0.1)).
+        {0x3D4CCCCD, "(1x,f5.2)", "  .05"},
         {0x7F7FFFFF, "(1x,f40.0)", "340282300000000000000000000000000000000."},
         {0x00000001, "(1x,f6.4)", " .0000"},
     };

@@ -76,6 +76,21 @@ TEST(ListWrite, RecordsOfEightyColumns) {
               }),
               " " + one + " " + one + " " + one + " " + one + "\r\n " + one + "\r\n");
 
+    // A real that exactly fills the rest of a record, its blank included,
+    // stays in it; one that would take a column more starts the next. The
+    // programs' list-directed records hold one item each.
+    const std::string x61(61, 'x');
+    const std::string y62(62, 'y');
+    EXPECT_EQ(capture_console([&] {
+                  list_begin();
+                  list_text(x61.data(), x61.size());
+                  list_real(1.0f);
+                  list_text(y62.data(), y62.size());
+                  list_real(1.0f);
+                  list_end();
+              }),
+              x61 + " " + one + "\r\n" + y62 + "\r\n " + one + "\r\n");
+
     // Five exponent-form reals fit; the sixth starts the next record.
     std::string five;
     for (int i = 0; i < 5; ++i)

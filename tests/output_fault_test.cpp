@@ -54,6 +54,13 @@ std::vector<std::string> refusing_after(long after, std::vector<std::string> mor
 const channel_fault faults[] = {
     {"a closed standard output", {.close_stdout = true}, {}, std::nullopt, io_report(9), 1},  // EBADF
     {"a full device", {.stdout_file = "/dev/full"}, {}, std::nullopt, full_report(), 1},
+    // A full disk quota is a full device too.
+    {"a full quota after 100 bytes",
+     {},
+     {"SHIM_FAIL_AFTER=100", "SHIM_ERRNO=" + std::to_string(EDQUOT)},
+     100,
+     full_report(),
+     1},
     // The limit falls inside a write: the bytes below it reach the file, the
     // rest of that write and every later one fail, and the signal that the
     // limit raises does not end the program unannounced.
