@@ -29,17 +29,30 @@ struct pair {
 };
 
 // Powers exactly on a boundary: a midpoint between two singles, 2^-150 (half
-// the smallest subnormal) or the largest single.
+// the smallest subnormal) or the largest single. Each kind of exact power
+// (integral, by a square or a fourth root) has ties that go up and ties that
+// go down: an approximation below a tie rounds down when the tie is not
+// recognised, so only one that goes up shows a failure to recognise it. An
+// eighth root gives one midpoint alone, 3^15 * 2^-150, which goes up.
+// The programs meet none of these: they raise to t2 alone, where no power
+// but 1 is exact; the rows marked "not the programs'" guard the library.
 const pair on_a_boundary[] = {
     {4097.0f, 2.0f},                         // 4097^2, a midpoint in [2^24, 2^25): to the even one below
+    {4099.0f, 2.0f},                         // 4099^2: to the even one above; not the programs'
     {257.0f, 3.0f},                          // 257^3, a midpoint: to the even one below
     {259.0f, 3.0f},                          // 259^3, a midpoint: to the even one above
+    {11.0f, 7.0f},                           // 11^7, a midpoint: to the even one above; not the programs'
+    {17.0f, 6.0f},                           // 17^6, a midpoint: to the even one below; not the programs'
     {321.0f * 0x1p34f, 3.0f},                // a midpoint in the binade below the largest
     {257.0f * 0x1p-50f, 3.0f},               // a midpoint in the lowest binade of normals
     {66049.0f, 1.5f},                        // 257^3 again, by a half-integral power
+    {67081.0f, 1.5f},                        // 259^3 by y = 3/2: to the even one above; not the programs'
     {29.0f * 29.0f * 29.0f * 29.0f, 1.25f},  // 29^5, a midpoint, by y = 5/4
+    {31.0f * 31.0f * 31.0f * 31.0f, 1.25f},  // 31^5 by y = 5/4: to the even one above; not the programs'
     {3.0f * 0x1p-75f, 2.0f},                 // 9 * 2^-150, a subnormal midpoint: to 8 * 2^-150
     {3.0f * 0x1p-50f, 3.0f},                 // 27 * 2^-150: to 28 * 2^-150
+    {6561.0f * 0x1p-80f, 1.875f},            // (3^8 2^-80)^(15/8) = 3^15 * 2^-150: up; not the programs'
+    {4095.0f * 0x1p-75f, 2.0f},              // 4095^2 * 2^-150, just below 2^-126: down; not the programs'
     {0x1p-75f, 2.0f},                        // 2^-150: the tie between 0 and the smallest subnormal, to 0
     {0x1p75f, -2.0f},                        // 2^-150 from a negative exponent
     {0x1p-100f, 1.5f},                       // 2^-150 from a half-integral exponent

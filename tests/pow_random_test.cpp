@@ -91,6 +91,17 @@ TEST(PowerSample, ExponentOfTheTestFunctionNearABoundary) {
         }
         check_power(t, x, third);
     }
+    // It leaves the bases that are not positive and finite as well, whose
+    // powers are special cases of pow_real: +infinity (its exponent lies one
+    // past the table's last), NaN, the zeros, -infinity, a negative base.
+    // Of these the programs meet only +0: they raise x^2 <= 64.
+    for (const std::uint32_t b :
+         {0x7F800000u, 0x7FC00000u, 0x00000000u, 0x80000000u, 0xFF800000u, 0xBF800000u}) {
+        EXPECT_FALSE(third_power_decides_plain(real_from_bits(b))) << std::hex << b;
+        if (fused_power_available()) {
+            EXPECT_FALSE(third_power_decides_fused(real_from_bits(b))) << std::hex << b;
+        }
+    }
     EXPECT_EQ(t.differed, 0u);
 }
 
@@ -174,15 +185,31 @@ TEST(PowerSample, PowersOnARoundingBoundary) {
         float y;
     };
     const exact_case cases[] = {
-        {4097.0f, 2.0f},                          // 16785409: a midpoint, to even (down)
-        {4099.0f, 2.0f},                          // 16801801: a midpoint, to even (up)
-        {16785409.0f, 0.5f},                      // the square root of a single: exact
-        {0x1p-75f, 2.0f},                         // 2^-150: the tie between 0 and the smallest subnormal
-        {0x1p75f, -2.0f},    {0x1p-100f, 1.5f},   // 2^-150 again, by a half-integral power
-        {0x1p-50f, 3.0f},    {0x1.8p-50f, 3.0f},  // 27 * 2^-153
-        {0x1p-149f, 1.0f},   {0x1.7p-126f, 1.0f},  {16777215.0f * 0x1p104f, 1.0f},  // the largest single itself is out of range
-        {81.0f, 0.25f},      {6561.0f, 0.125f},    {6561.0f * 0x1p-96f, 0.125f},   {9.0f, 1.5f},
-        {25.0f, -0.5f},      {0x1p-32f, 0.15625f},  // 2^-5
+        {4097.0f, 2.0f},      // 16785409: a midpoint, to even (down)
+        {4099.0f, 2.0f},      // 16801801: a midpoint, to even (up)
+        {16785409.0f, 0.5f},  // the square root of a single: exact
+        {0x1p-75f, 2.0f},     // 2^-150: the tie between 0 and the smallest subnormal
+        {0x1p75f, -2.0f},
+        {0x1p-100f, 1.5f},  // 2^-150 again, by a half-integral power
+        {0x1p-50f, 3.0f},
+        {0x1.8p-50f, 3.0f},  // 27 * 2^-153
+        {0x1p-149f, 1.0f},
+        {0x1.7p-126f, 1.0f},
+        {16777215.0f * 0x1p104f, 1.0f},  // the largest single itself is out of range
+        {81.0f, 0.25f},
+        {6561.0f, 0.125f},
+        {6561.0f * 0x1p-96f, 0.125f},
+        {9.0f, 1.5f},
+        {25.0f, -0.5f},
+        {0x1p-32f, 0.15625f},  // 2^-5
+        // Ties that go up (an approximation below them would go down) and a
+        // subnormal midpoint at the fast path's edge; none is a call of the
+        // programs, which raise to t2 alone.
+        {67081.0f, 1.5f},              // 259^3 by y = 3/2
+        {11.0f, 7.0f},                 // 11^7, an integral power beyond 3
+        {923521.0f, 1.25f},            // 31^5 by y = 5/4
+        {6561.0f * 0x1p-80f, 1.875f},  // 3^15 * 2^-150 by y = 15/8, a subnormal midpoint
+        {4095.0f * 0x1p-75f, 2.0f},    // 4095^2 * 2^-150, down: 128 log2 of it rounds to -126 * 128
     };
     tally t;
     for (const auto& c : cases) {
