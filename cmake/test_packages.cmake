@@ -5,8 +5,8 @@
 # tests are asked for (KVAD_EKST_REQUIRE_TESTS, as the test workflows, CI
 # and tools/cross_check.sh --tests do), the configuration stops instead.
 #
-# Sets MPFR_FOUND, and turns BUILD_TESTING and KVAD_EKST_BUILD_BENCHMARKS off
-# where their packages are missing.
+# Leaves MPFR_FOUND true where GNU MPFR is found, and turns BUILD_TESTING
+# and KVAD_EKST_BUILD_BENCHMARKS off where their packages are missing.
 
 set(missing_for_tests "")
 set(missing_for_benchmarks "")
@@ -37,11 +37,8 @@ if(BUILD_TESTING)
   if(PKG_CONFIG_FOUND)
     pkg_check_modules(MPFR QUIET IMPORTED_TARGET mpfr)
   endif()
-  if(NOT MPFR_FOUND)
-    set(MPFR_FOUND OFF)
-    if(KVAD_EKST_TESTS_NEED_MPFR)
-      list(APPEND missing_for_tests "GNU MPFR (by pkg-config)")
-    endif()
+  if(NOT MPFR_FOUND AND KVAD_EKST_TESTS_NEED_MPFR)
+    list(APPEND missing_for_tests "GNU MPFR (by pkg-config)")
   endif()
   # The tools of single tests: without them, a build whose tests are not
   # asked for leaves those tests out (source_format) or skips them with a

@@ -5,25 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
-// Where the C++ library has no threads (wasm32-wasi), all the work runs on
-// the calling thread, in the same order of indices as one thread would take
-// them.
-#if defined(_LIBCPP_HAS_NO_THREADS)
-#define PARALLEL_CALLING_THREAD_ONLY
-#else
-#include <thread>
-#endif
-
 // The threads that the machine runs at once, at least one.
-inline unsigned hardware_threads() {
-#if defined(PARALLEL_CALLING_THREAD_ONLY)
-    return 1;
-#else
-    return std::max(1u, std::thread::hardware_concurrency());
-#endif
-}
+inline unsigned hardware_threads() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 // What each thread does around its share of the work: start before its
 // first index (the x87 control word, for one, is each thread's own), end
@@ -48,10 +34,6 @@ void for_each_index_in_parallel(std::uint64_t n, unsigned max_threads, Work work
         if (hooks.end != nullptr)
             hooks.end();
     };
-#if defined(PARALLEL_CALLING_THREAD_ONLY)
-    static_cast<void>(max_threads);
-    share();
-#else
     const auto threads = static_cast<unsigned>(std::clamp<std::uint64_t>(n, 1, std::max(1u, max_threads)));
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t)
@@ -59,5 +41,4 @@ void for_each_index_in_parallel(std::uint64_t n, unsigned max_threads, Work work
     share();
     for (auto& t : pool)
         t.join();
-#endif
 }

@@ -228,8 +228,8 @@ done
 outcome "$build/power.out" "${run[@]}" "$build/tests/power_listing$exe" sample
 outcome "$build/power.expected" "$native/tests/power_listing" sample
 if ! cmp -s "$build/power.out" "$build/power.expected"; then
-  echo "$target: the power's sample differs from x86-64 at line" \
-    "$(cmp "$build/power.out" "$build/power.expected" 2>&1 | sed -n 's/.* line \([0-9]*\).*/\1/p')"
+  echo "$target: the power's sample differs from x86-64"
+  show_difference "$build/power.out" "$build/power.expected" power-sample
   failures=$((failures + 1))
 fi
 compared=$(date +%s)
