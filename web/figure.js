@@ -43,6 +43,20 @@ function title(parent, text) {
     element('title', {}, parent).textContent = text;
 }
 
+// A plus sign of 12 units centred on (cx, cy), of class `cls` for k, with
+// a tooltip.
+function plusMark(parent, cls, k, cx, cy, text) {
+    const mark = element(
+        'path',
+        {
+            class: cls,
+            'data-k': k,
+            d: `M${fixed(cx - 6)},${fixed(cy)}H${fixed(cx + 6)}M${fixed(cx)},${fixed(cy - 6)}V${fixed(cy + 6)}`,
+        },
+        parent);
+    title(mark, text);
+}
+
 // The points of a curve: denser near 0, where f has its cusp.
 function curvePath(k) {
     const steps = 240;
@@ -100,17 +114,7 @@ export function createFigure(svg) {
     const exact = element('g', { class: 'exact' }, svg);
     for (const k of KS) {
         const x = exactMinimiser(k);
-        const cx = sx(x);
-        const cy = sy(f(x, k));
-        const mark = element(
-            'path',
-            {
-                class: 'exact-min',
-                'data-k': k,
-                d: `M${fixed(cx - 6)},${fixed(cy)}H${fixed(cx + 6)}M${fixed(cx)},${fixed(cy - 6)}V${fixed(cy + 6)}`,
-            },
-            exact);
-        title(mark, `k = ${k}: the exact minimiser 2k/5 = ${x}`);
+        plusMark(exact, 'exact-min', k, sx(x), sy(f(x, k)), `k = ${k}: the exact minimiser 2k/5 = ${x}`);
     }
 
     const found = {
@@ -223,16 +227,7 @@ export function createCloseUp(svg) {
         const y = rowY(i);
         element('line', { class: 'close-line', x1: ox(-CLOSE.half), x2: ox(CLOSE.half), y1: y, y2: y }, axes);
         element('text', { class: 'tick y', x: CLOSE.left - 12, y: y + 5 }, axes).textContent = `k=${k}`;
-        const cx = ox(0);
-        const mark = element(
-            'path',
-            {
-                class: 'exact-min-close',
-                'data-k': k,
-                d: `M${fixed(cx - 6)},${fixed(y)}H${fixed(cx + 6)}M${fixed(cx)},${fixed(y - 6)}V${fixed(y + 6)}`,
-            },
-            svg);
-        title(mark, `k = ${k}: 2k/5 = ${exactMinimiser(k)}`);
+        plusMark(svg, 'exact-min-close', k, ox(0), y, `k = ${k}: 2k/5 = ${exactMinimiser(k)}`);
     });
 
     return {
