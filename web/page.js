@@ -27,6 +27,29 @@ import { compileModule, runProgram } from './wasi.js';
 const PROGRAMS = ['kvad', 'ekst'];
 const $ = (id) => document.getElementById(id);
 
+// Each program's section gets its parts from the page's template: NAME in
+// their texts and attributes becomes the program's name, and each
+// data-part the end of an id.
+function addProgramParts(name) {
+    const parts = $('program-parts').content.cloneNode(true);
+    const walker = document.createTreeWalker(parts, NodeFilter.SHOW_ELEMENT | NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+        if (node.nodeType === Node.TEXT_NODE) {
+            node.data = node.data.replaceAll('NAME', name);
+            continue;
+        }
+        for (const attribute of [...node.attributes])
+            node.setAttribute(attribute.name, attribute.value.replaceAll('NAME', name));
+        if (node.dataset.part !== undefined) {
+            node.id = `${name}-${node.dataset.part}`;
+            delete node.dataset.part;
+        }
+    }
+    $(`${name}-section`).append(parts);
+}
+for (const name of PROGRAMS)
+    addProgramParts(name);
+
 // --- What the page starts from ------------------------------------------
 
 const params = new URLSearchParams(window.location.search);
