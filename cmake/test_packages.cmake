@@ -41,18 +41,21 @@ if(BUILD_TESTING)
     list(APPEND missing_for_tests "GNU MPFR (by pkg-config)")
   endif()
   # The tools of single tests: without them, a build whose tests are not
-  # asked for leaves those tests out (source_format) or skips them with a
-  # reason (valgrind's memory check); with KVAD_EKST_REQUIRE_TESTS they must
-  # be there. valgrind runs only programs of this machine.
-  find_program(CLANG_FORMAT clang-format)
-  if(NOT CLANG_FORMAT AND KVAD_EKST_REQUIRE_TESTS)
-    list(APPEND missing_for_tests "clang-format")
-  endif()
-  if(NOT CMAKE_CROSSCOMPILING)
-    find_program(VALGRIND valgrind)
-    if(NOT VALGRIND AND KVAD_EKST_REQUIRE_TESTS)
-      list(APPEND missing_for_tests "valgrind")
+  # asked for leaves those tests out (source_format, debian_copies) or skips
+  # them with a reason (valgrind's memory check); with
+  # KVAD_EKST_REQUIRE_TESTS they must be there. valgrind and dpkg-buildflags
+  # (which the Debian package's copies are checked against) serve only
+  # native builds.
+  macro(test_tool variable program)
+    find_program(${variable} ${program})
+    if(NOT ${variable} AND KVAD_EKST_REQUIRE_TESTS)
+      list(APPEND missing_for_tests ${program})
     endif()
+  endmacro()
+  test_tool(CLANG_FORMAT clang-format)
+  if(NOT CMAKE_CROSSCOMPILING)
+    test_tool(VALGRIND valgrind)
+    test_tool(DPKG_BUILDFLAGS dpkg-buildflags)
   endif()
 endif()
 
