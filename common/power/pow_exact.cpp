@@ -112,7 +112,7 @@ constexpr attempt decided(float value) { return {decision::decided, {value, fals
 // are exact, so each asks only whether a boundary lies within that error.
 
 // 6a. The top end, n >= 127. From 2^128 on (n >= 128, R >= 1; the true R is
-// at least 1 - 2^-60) x^y is out of range. At n = 127 it is from the
+// at least 1 - 2^-80) x^y is out of range. At n = 127 it is from the
 // largest single on, (2 - 2^-23) 2^127, exactly on it too; below, the
 // rounding (step 7) decides, and a result rounded up to 2^128 is out of
 // range there.
@@ -135,15 +135,24 @@ std::optional<attempt> at_the_top(const power_approximation<F>& p, float x, floa
     return std::nullopt;
 }
 
-// 6b. The bottom end, n <= -150. Below n = -150, x^y = 2^n R is below
-// 2^-150 (R < 2), half the smallest subnormal: zero. At n = -150 it is one
-// smallest subnormal when R > 1; 2^-150 itself is a tie that goes to zero.
+// 6b. The bottom end, n <= -150. For n <= -152, x^y = 2^n R is below
+// 2^-151 (1 + 2^-80) (R < 2, and the true R is within 2^48 ulps of it), so
+// below 2^-150, half the smallest subnormal: zero. So it is for n = -151, unless R lies within its
+// error of 2: then x^y lies within it of 2^-150, a tie that goes to zero
+// when exact, and else the next precision decides, the last by R < 2 (to
+// zero). At n = -150 it is one smallest subnormal when R > 1; 2^-150 itself
+// is a tie that goes to zero.
 template <int F>
 attempt at_the_bottom(const power_approximation<F>& p, float x, float y, bool last) {
-    if (p.n <= -151)
+    const fixed<F> error = fixed<F>::ulps(p.error);
+    if (p.n <= -151) {
+        const bool near_the_tie = p.n == -151 && compare(add(p.R, error), fixed<F>::integer(2)) >= 0;
+        if (near_the_tie && !last && !power_is_exactly(x, y, 1, -150))
+            return undecided;
         return decided(0.0f);
+    }
     const fixed<F> one = fixed<F>::integer(1);
-    if (compare(p.R, add(one, fixed<F>::ulps(p.error))) > 0)
+    if (compare(p.R, add(one, error)) > 0)
         return decided(0x1p-149f);
     if (power_is_exactly(x, y, 1, -150))
         return decided(0.0f);
