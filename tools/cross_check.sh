@@ -5,31 +5,34 @@
 # every byte they write and every exit status with the golden files and with
 # the fixture of a native x86-64 build, and the power's results on a fixed
 # sample with the native build's. With --tests, also builds the tests
-# for the target and runs the quick test suite there.
+# for the target and runs the quick test suite there. With --exhaustive,
+# builds the tests' exhaustive check of the power at the programs' exponent
+# (pow_exhaustive: every positive finite single against GNU MPFR) and runs
+# it on the target, after the comparisons; it takes long (a quarter of an
+# hour on 15 cores for i686, natively), and `all` never runs it.
 #
-#   tools/cross_check.sh TARGET NATIVE_BUILD [--tests|--build-only]
+#   tools/cross_check.sh TARGET NATIVE_BUILD [--tests|--build-only|--exhaustive]
 #   tools/cross_check.sh all NATIVE_BUILD
 #
 # `all` checks every target of the list as the list says (with the quick
 # test suite, or the build alone), several side by side, and prints each
 # target's lines in the list's order, with how long each step took. Targets
-# of one toolchain file run one after another (the two Windows ones share
+# of one triplet run one after another (the two Windows ones share
 # wine's prefix). CROSS_CHECK_JOBS sets how many run at once (default: one
 # for every four cores, at least two); each gets its share of the cores for
 # its build.
 #
-# TARGET: a target of cmake/toolchains/targets.txt (i686, armhf, arm64,
-# ppc64el, s390x, riscv64, mips64el, armel, mipsel, ppc64, sparc64, hppa,
-# alpha, m68k, powerpc, sh4, windows, windows-soft: Windows with the
-# software extended type, wasm32: WebAssembly on WASI). NATIVE_BUILD: a
-# build folder of this machine that has tests/failure_fixture and
+# TARGET: a target of cmake/toolchains/targets.txt, whose line gives its
+# toolchain file, its CMake options and what `all` runs there. NATIVE_BUILD:
+# a build folder of this machine that has tests/failure_fixture and
 # tests/power_listing. The build goes to build/cross-TARGET, and with `all`
 # the target's lines also to build/cross-TARGET.log. Needs the target's
 # cross compiler (for wasm32 Clang with Debian's WASI libraries), and
 # qemu-user, wine64 with xvfb and xauth (a virtual display for wine's
 # console), Node (for wasm32: tools/wasm_run.mjs runs the programs with
-# its WASI), or for i686 Debian's libc6:i386 and libstdc++6:i386; --tests
-# on Linux targets also needs the target's test libraries where Debian has
+# its WASI), or for i686 Debian's libc6:i386 and libstdc++6:i386 (all of
+# them installed by tools/packages.sh test); --tests and --exhaustive on
+# Linux targets also need the target's test libraries where Debian has
 # them, which tools/cross_sysroot.sh unpacks here.
 set -euo pipefail
 target=$1
@@ -48,24 +51,24 @@ if [ "$target" = all ]; then
   jobs=${CROSS_CHECK_JOBS:-$(((cores + 3) / 4))}
   [ "$jobs" -ge 2 ] || jobs=2
   export CMAKE_BUILD_PARALLEL_LEVEL=$((cores / jobs + 1))
-  # The targets, in groups of one toolchain file each, in the list's order;
+  # The targets, in groups of one triplet each, in the list's order;
   # the groups with the quick tests, which take longest, start first.
   declare -A group option tested
-  toolchains=()
+  triplets=()
   for line in "${lines[@]}"; do
-    read -r name toolchain _ check _ <<<"$line"
+    read -r name _ _ triplet _ _ _ _ check _ <<<"$line"
     rm -f "$root/build/cross-$name.status"
     case $check in
-      tests) option[$name]=--tests tested[$toolchain]=yes ;;
+      tests) option[$name]=--tests tested[$triplet]=yes ;;
       build) option[$name]=--build-only ;;
       *) option[$name]= ;;
     esac
-    [ -n "${group[$toolchain]+set}" ] || toolchains+=("$toolchain")
-    group[$toolchain]+="$name "
+    [ -n "${group[$triplet]+set}" ] || triplets+=("$triplet")
+    group[$triplet]+="$name "
   done
   first=() rest=()
-  for toolchain in "${toolchains[@]}"; do
-    if [ -n "${tested[$toolchain]:-}" ]; then first+=("$toolchain"); else rest+=("$toolchain"); fi
+  for triplet in "${triplets[@]}"; do
+    if [ -n "${tested[$triplet]:-}" ]; then first+=("$triplet"); else rest+=("$triplet"); fi
   done
   check_group() {
     local name
@@ -74,11 +77,11 @@ if [ "$target" = all ]; then
         echo 0 >"$root/build/cross-$name.status" || echo 1 >"$root/build/cross-$name.status"
     done
   }
-  for toolchain in "${first[@]}" "${rest[@]}"; do
+  for triplet in "${first[@]}" "${rest[@]}"; do
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
       wait -n || true
     done
-    check_group "${group[$toolchain]}" &
+    check_group "${group[$triplet]}" &
   done
   wait
   status=0
@@ -89,13 +92,26 @@ if [ "$target" = all ]; then
   done
   exit $status
 fi
-# The target's line: its toolchain file, its Debian architecture, its options.
-read -r _ toolchain debian_arch _ extra < <(awk -v t="$target" '$1 == t' "$targets") ||
+# The target's line: its toolchain file, its Debian architecture, whether
+# Debian has its test libraries, its options.
+read -r _ toolchain _ _ _ _ debian_arch libs _ extra < <(awk -v t="$target" '$1 == t' "$targets") ||
   { echo "$target: no such target in $targets"; exit 1; }
+[ "$extra" != - ] || extra=
+case $mode in
+  "" | --tests | --build-only | --exhaustive) ;;
+  *) echo "$target: no such mode: $mode (--tests, --build-only or --exhaustive)"; exit 2 ;;
+esac
 mkdir -p "$root/build"
 build=$root/build/cross-$target
 
-options=(-DCMAKE_BUILD_TYPE=Release -DKVAD_EKST_WARNINGS_AS_ERRORS=ON -DKVAD_EKST_BUILD_BENCHMARKS=OFF $extra)
+options=(-DKVAD_EKST_TARGET="$target" -DCMAKE_BUILD_TYPE=Release -DKVAD_EKST_WARNINGS_AS_ERRORS=ON
+  -DKVAD_EKST_BUILD_BENCHMARKS=OFF $extra)
+if [ "$libs" = none ]; then
+  # No packages of GoogleTest or GNU MPFR for the target: GoogleTest from
+  # the sources of Debian's googletest, and the tests against GNU MPFR left
+  # out.
+  options+=(-DKVAD_EKST_GTEST_FROM_SOURCE=/usr/src/googletest -DKVAD_EKST_TESTS_NEED_MPFR=OFF)
+fi
 case $toolchain in
   windows-*)
     # wine gives a console to a program that makes one (the code-page tests
@@ -132,7 +148,7 @@ case $toolchain in
   *)
     exe=
     wine=
-    if [ "$mode" = --tests ] && [ "$debian_arch" != - ]; then
+    if [ "$mode" = --tests ] || [ "$mode" = --exhaustive ] && [ "$libs" = archive ]; then
       export CROSS_SYSROOT=$root/build/sysroot-$debian_arch
       # One download at a time, where several targets are checked at once.
       flock "$root/build/sysroot.lock" \
@@ -141,17 +157,30 @@ case $toolchain in
     fi
     ;;
 esac
-if [ "$mode" = --tests ]; then
+if [ "$mode" = --tests ] || [ "$mode" = --exhaustive ]; then
   options+=(-DBUILD_TESTING=ON -DKVAD_EKST_REQUIRE_TESTS=ON)
 else
   options+=(-DBUILD_TESTING=OFF -DKVAD_EKST_BUILD_FIXTURES=ON)
 fi
 
+toolchain_file=$root/cmake/toolchains/$toolchain.cmake
+# A build folder of another toolchain file, or of another target, starts
+# anew: CMake reads the toolchain file of the first configuration again.
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! { grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain_file" "$build/CMakeCache.txt" &&
+    grep -qxF "KVAD_EKST_TARGET:STRING=$target" "$build/CMakeCache.txt"; }; then
+  rm -rf "$build"
+fi
 started=$(date +%s)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$toolchain.cmake" \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
   "${options[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 if [ "$mode" = --tests ]; then
   cmake --build "$build" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log"; exit 1; }
+elif [ "$mode" = --exhaustive ]; then
+  grep -q '^MPFR_FOUND:INTERNAL=1$' "$build/CMakeCache.txt" ||
+    { echo "$target: no GNU MPFR for the target, so no exhaustive check (the libs column of $targets)"; exit 1; }
+  cmake --build "$build" --target kvad ekst failure_fixture power_listing pow_exhaustive >"$build.build.log" 2>&1 ||
+    { tail -40 "$build.build.log"; exit 1; }
 else
   cmake --build "$build" --target kvad ekst failure_fixture power_listing >"$build.build.log" 2>&1 ||
     { tail -40 "$build.build.log"; exit 1; }
@@ -235,11 +264,17 @@ fi
 compared=$(date +%s)
 
 if [ "$mode" = --tests ]; then
-  ctest --test-dir "$build" -LE 'slow|exhaustive|differential' -j "$(nproc)" --output-on-failure \
+  ctest --test-dir "$build" -LE thorough -j "$(nproc)" --output-on-failure \
     >"$build.test.log" 2>&1 || { tail -60 "$build.test.log"; failures=$((failures + 1)); }
   # Each case of the console, by name, so that the log shows it ran.
   grep -E 'Test +#[0-9]+: .*(ProgramOnTheConsole|CodePage\.)' "$build.test.log" | sed -E "s/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /$target: /" || true
   grep -E 'tests passed|tests failed' "$build.test.log" | sed "s/^/$target: /"
+elif [ "$mode" = --exhaustive ]; then
+  # Its count of bases and of differences, and the bases it leaves to the
+  # general path, in the log (-V).
+  ctest --test-dir "$build" -R '^pow_real_exhaustive$' -V >"$build.test.log" 2>&1 ||
+    { tail -20 "$build.test.log"; failures=$((failures + 1)); }
+  grep -E 'checked [0-9]+ bases|tests passed|tests failed' "$build.test.log" | sed -E "s/^([0-9]+: )?/$target: /" || true
 fi
 finished=$(date +%s)
 if [ -n "$wine" ]; then

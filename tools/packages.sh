@@ -6,7 +6,10 @@
 #   tools/packages.sh test     # to build and pass all tests, every target included
 #
 # The one list of the project's packages: README and CI use this script.
+# The Linux targets' cross compilers and the foreign architectures come from
+# the table of targets, cmake/toolchains/targets.txt.
 set -euo pipefail
+targets=$(dirname "$0")/../cmake/toolchains/targets.txt
 
 # Compiler, CMake and Ninja: enough for the programs; make for a plain
 # `cmake -S . -B build`, whose default generator is Unix Makefiles.
@@ -22,11 +25,7 @@ test=(
   valgrind                   # the memory-checker test and the instruction counts
   python3                    # the library's layer check and the power's tables
   sollya gappa               # the proofs of the power's error budgets
-  g++-i686-linux-gnu libc6:i386 libstdc++6:i386  # i686, run natively with the i386 libraries
-  g++-arm-linux-gnueabihf g++-aarch64-linux-gnu g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
-  g++-riscv64-linux-gnu g++-mips64el-linux-gnuabi64
-  g++-arm-linux-gnueabi g++-mipsel-linux-gnu g++-powerpc64-linux-gnu g++-sparc64-linux-gnu
-  g++-hppa-linux-gnu g++-alpha-linux-gnu g++-m68k-linux-gnu g++-powerpc-linux-gnu g++-sh4-linux-gnu
+  libc6:i386 libstdc++6:i386 # i686, run natively with the i386 libraries
   qemu-user                  # runs the other Linux targets
   g++-mingw-w64-x86-64 wine64 xvfb xauth  # Windows, under wine, on a virtual display for its console
   wasi-libc                  # wasm32-wasi (built by clang): the C library, its headers and start files
@@ -38,9 +37,19 @@ test=(
   fonts-dejavu-core          # a font with Cyrillic letters for the page's screenshots
   dpkg-dev debhelper lintian man-db       # the Debian package: build, check, install
 )
-# The foreign architectures whose packages the list names, or whose test
-# libraries tools/cross_sysroot.sh downloads.
-architectures=(i386 s390x armel)
+# From the table: each Linux target's cross compiler, g++-TRIPLET (a Linux
+# target has a multiarch folder), and the foreign architectures whose test
+# libraries tools/cross_sysroot.sh downloads (the targets checked with the
+# tests whose libraries Debian's archive has; i386 is also the architecture
+# of the i686 libraries above).
+architectures=()
+while read -r name _ _ triplet _ multiarch debian libs check _; do
+  case $name in '#'* | '') continue ;; esac
+  [ "$multiarch" = - ] || test+=("g++-$triplet")
+  if [ "$libs" = archive ] && [ "$check" = tests ]; then
+    architectures+=("$debian")
+  fi
+done <"$targets"
 
 case ${1:-} in
   build) wanted=("${build[@]}") ;;
