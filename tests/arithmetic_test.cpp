@@ -118,14 +118,14 @@ TEST_F(Arithmetic, PowReal) { expect_pow_real_values(); }
 // and keeps subnormals: there is nothing to spoil (no FE_UPWARD).
 void spoil_environment() {
 #if defined(__x86_64__) || defined(__i386__)
-    load_float_controls(0x0E7F, 0xD940);
+    load_x87_sse_controls(0x0E7F, 0xD940);
 #if defined(X87_EXTENDED)
     // Sticky flags, which the next store would report as failures.
     (void)(x87::ext(0) / x87::ext(0));
     (void)(x87::ext(1) / x87::ext(0));
 #endif
 #elif defined(DOUBLE_BY_PRECISION_CONTROL)
-    load_float_control(0x30);
+    load_m68k_fpcr(0x30);
 #elif defined(FE_UPWARD)
     std::fesetround(FE_UPWARD);
 #endif

@@ -3,7 +3,7 @@
 #include <cfenv>
 
 #if defined(__x86_64__) || defined(__i386__)
-void load_float_controls(unsigned short x87_control, unsigned int mxcsr) {
+void load_x87_sse_controls(unsigned short x87_control, unsigned int mxcsr) {
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(x87_control));
 #if defined(__SSE__)
     __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
@@ -14,9 +14,7 @@ void load_float_controls(unsigned short x87_control, unsigned int mxcsr) {
 #endif
 
 #if defined(DOUBLE_BY_PRECISION_CONTROL)
-void load_float_control(unsigned int fpcr) {
-    __asm__ volatile("fmove.l %0, %%fpcr" : : "dm"(fpcr) : "memory");
-}
+void load_m68k_fpcr(unsigned int fpcr) { __asm__ volatile("fmove.l %0, %%fpcr" : : "dm"(fpcr) : "memory"); }
 #endif
 
 void arith_init() {
@@ -24,7 +22,7 @@ void arith_init() {
     // x87: all exceptions masked, 64-bit precision control, round to
     // nearest; SSE: all exceptions masked, round to nearest, no flush to
     // zero; no exception flag left from before.
-    load_float_controls(0x037F, 0x1F80);
+    load_x87_sse_controls(0x037F, 0x1F80);
 #elif defined(__powerpc__) && !defined(_SOFT_FLOAT)
     // The extended type is the software one; the power function's double
     // arithmetic: FPSCR all zero, that is round to nearest, every exception
@@ -42,7 +40,7 @@ void arith_init() {
 #if defined(DOUBLE_BY_PRECISION_CONTROL)
     // 68881 control register: rounding precision double (bits 7-6 = 10),
     // to nearest (bits 5-4 = 00), every exception disabled.
-    load_float_control(0x80);
+    load_m68k_fpcr(0x80);
 #endif
 #endif
 }

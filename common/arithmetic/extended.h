@@ -190,12 +190,12 @@ void arith_init();
 #define DOUBLE_BY_PRECISION_CONTROL 1
 // Loads the 68881's control register: arith_init loads the run's, the tests
 // others.
-void load_float_control(unsigned int fpcr);
+void load_m68k_fpcr(unsigned int fpcr);
 #endif
 
 #if defined(__x86_64__) || defined(__i386__)
 // Clears the x87's exception flags and loads its control word, and the
 // MXCSR where the build uses SSE: arith_init loads the run's, the tests
 // others.
-void load_float_controls(unsigned short x87_control, unsigned int mxcsr);
+void load_x87_sse_controls(unsigned short x87_control, unsigned int mxcsr);
 #endif
