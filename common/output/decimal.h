@@ -10,6 +10,10 @@ struct decimal_digits {
     int exponent;  // |x| = 0.D1D2... x 10^exponent
 };
 
+// The significant digits that a single shows: at most 7 under F, always 7
+// in a list-directed write.
+inline constexpr int significant_digits = 7;
+
 // All the significant digits of the exact decimal value of |x| (finite),
 // unrounded, trailing zeros removed. Zero of either sign gives "0" and
 // exponent 0.

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int digit_cap = 7;  // a single shows at most 7 significant digits
 // Widths, counts and decimals: any that a 32-bit integer holds. A wide field
 // costs no memory: a record longer than its buffer is handed over in pieces.
 constexpr std::int64_t largest_number = INT32_MAX;
@@ -207,7 +206,7 @@ void edit_fixed(const descriptor& f, item v) {
     if (n < 0)
         digits.count = 0;
     else
-        round_digits(digits, n < digit_cap ? static_cast<int>(n) : digit_cap);
+        round_digits(digits, n < significant_digits ? static_cast<int>(n) : significant_digits);
     const bool zero = digits.count == 0;
     const bool negative = std::signbit(x) && !zero;
     const int e = zero ? 0 : digits.exponent;
@@ -258,33 +257,57 @@ constexpr letter_index by_letter = [] {
     return index;
 }();
 
+// The letters of the descriptors that edit a kind of item, as a mismatch
+// names them: "F", "F or E", "F, E or G".
+struct letter_list {
+    char text[26 * 4] = {};
+    std::size_t size = 0;
+
+    constexpr void append(std::string_view part) {
+        for (const char c : part)
+            text[size++] = c;
+    }
+    std::string_view view() const { return {text, size}; }
+};
+
+constexpr letter_list letters_editing(item_kind kind) {
+    int total = 0;
+    for (const descriptor_row& r : rows)
+        total += r.edits == kind ? 1 : 0;
+    letter_list list;
+    int listed = 0;
+    for (const descriptor_row& r : rows) {
+        if (r.edits != kind)
+            continue;
+        if (listed > 0)
+            list.append(listed + 1 == total ? " or " : ", ");
+        list.append({&r.letter, 1});
+        ++listed;
+    }
+    return list;
+}
+
+// By kind of item, as item_kind numbers them.
+constexpr letter_list letters_of_kind[] = {
+    letters_editing(item_kind::none), letters_editing(item_kind::integer), letters_editing(item_kind::real)};
+
 // Each row has an upper-case letter of its own and takes .d only after a
-// width; each kind of item has one descriptor, the one a mismatch names.
+// width; each kind of item has a descriptor, which a mismatch names.
 constexpr bool rows_are_sound() {
-    int of_kind[3] = {};
     for (const descriptor_row& r : rows) {
         if (r.letter < 'A' || r.letter > 'Z' || by_letter.row[r.letter - 'A'] != &r)
             return false;
         if (r.takes_decimals && !r.takes_width)
             return false;
-        ++of_kind[static_cast<int>(r.edits)];
     }
-    return of_kind[static_cast<int>(item_kind::integer)] == 1 &&
-           of_kind[static_cast<int>(item_kind::real)] == 1;
+    return letters_of_kind[static_cast<int>(item_kind::integer)].size > 0 &&
+           letters_of_kind[static_cast<int>(item_kind::real)].size > 0;
 }
 static_assert(rows_are_sound());
 
 const descriptor_row* row_of(char c) {
     const unsigned i = static_cast<unsigned char>(c) - unsigned{'A'};
     return i < 26 ? by_letter.row[i] : nullptr;
-}
-
-const descriptor_row& row_editing(item_kind kind) {
-    const descriptor_row* found = rows;
-    for (const descriptor_row& r : rows)
-        if (r.edits == kind)
-            found = &r;
-    return *found;
 }
 
 // What follows the letter of `row`: its width and decimals, as it takes them.
@@ -358,7 +381,7 @@ void edit_next(item_kind kind, item value) {
     const descriptor& d = statement.current;
     if (d.row->edits != kind)
         fault_in_parts({item_names[static_cast<int>(kind)], " meets a descriptor other than ",
-                        letter_of(row_editing(kind))});
+                        letters_of_kind[static_cast<int>(kind)].view()});
     d.row->edit(d, value);
 }
 

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int record_width = 80;
-constexpr int significant_digits = 7;
 
 // Characters that still fit into the current record.
 constinit int columns_left = 0;
