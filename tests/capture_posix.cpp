@@ -6,23 +6,13 @@
 
 #include <stdexcept>
 
-#include "console.h"
+#include "capture_file.h"
 
 std::string capture_console(const std::function<void()>& body) {
     const int fd = memfd_create("console", 0);
     if (fd < 0)
         throw std::runtime_error("memfd_create failed");
-    console_attach(fd);
-    body();
-    console_finish();
-    console_attach(STDOUT_FILENO);
-    std::string out;
-    char buffer[4096];
-    lseek(fd, 0, SEEK_SET);
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return out;
+    return capture_into_file(fd, body);
 }
 
 std::vector<std::string> capture_writes(const std::function<void()>& body) {
@@ -30,10 +20,7 @@ std::vector<std::string> capture_writes(const std::function<void()>& body) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0)
         throw std::runtime_error("socketpair failed");
-    console_attach(pair[0]);
-    body();
-    console_finish();
-    console_attach(STDOUT_FILENO);
+    run_attached(pair[0], body);
     close(pair[0]);
     std::vector<std::string> pieces;
     char buffer[65536];

@@ -11,8 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "console.h"
-#include "system.h"
+#include "capture_file.h"
 
 namespace {
 
@@ -26,14 +25,6 @@ int descriptor_of(HANDLE handle, int flags) {
     return fd;
 }
 
-// Runs body with the console attached to fd; finishes and detaches it.
-void run_attached(int fd, const std::function<void()>& body) {
-    console_attach(fd);
-    body();
-    console_finish();
-    console_attach(standard_output_handle);
-}
-
 }  // namespace
 
 std::string capture_console(const std::function<void()>& body) {
@@ -45,15 +36,7 @@ std::string capture_console(const std::function<void()>& body) {
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot create a temporary file");
-    const int fd = descriptor_of(file, _O_RDWR);
-    run_attached(fd, body);
-    std::string out;
-    char buffer[4096];
-    _lseek(fd, 0, SEEK_SET);
-    for (int n; (n = _read(fd, buffer, sizeof buffer)) > 0;)
-        out.append(buffer, static_cast<std::size_t>(n));
-    _close(fd);
-    return out;
+    return capture_into_file(descriptor_of(file, _O_RDWR), body);
 }
 
 std::vector<std::string> capture_writes(const std::function<void()>& body) {
