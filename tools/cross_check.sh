@@ -271,8 +271,9 @@ if [ "$mode" = --tests ]; then
   grep -E 'tests passed|tests failed' "$build.test.log" | sed "s/^/$target: /"
 elif [ "$mode" = --exhaustive ]; then
   # Its count of bases and of differences, and the bases it leaves to the
-  # general path, in the log (-V).
-  ctest --test-dir "$build" -R '^pow_real_exhaustive$' -V >"$build.test.log" 2>&1 ||
+  # general path, in the log (-V); a day at most (CTest's default is 25
+  # minutes, and a target under qemu-user takes hours).
+  ctest --test-dir "$build" -R '^pow_real_exhaustive$' -V --timeout 86400 >"$build.test.log" 2>&1 ||
     { tail -20 "$build.test.log"; failures=$((failures + 1)); }
   grep -E 'checked [0-9]+ bases|tests passed|tests failed' "$build.test.log" | sed -E "s/^([0-9]+: )?/$target: /" || true
 fi
