@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Proves the error budgets of the power's fast paths (common/power/pow_real.cpp)
-by machine, for the evaluation with fused multiply-add and without:
+"""Proves the error budgets of the power's fast paths (common/power/pow_general.h
+and pow_third.h) by machine, for the evaluation with fused multiply-add and without:
 
 - Sollya (supnorm) bounds the approximation error of each polynomial over its
   reduced interval, with the coefficients read from pow_tables.cpp, and the
@@ -10,16 +10,21 @@ by machine, for the evaluation with fused multiply-add and without:
   each evaluation, in the order of operations of the source;
 - this script puts the bounds together, with exact rational arithmetic, and
   compares the total with what the code allows: the slack of each rounding
-  test and the general path's bound (|z| + 2) 2^-48, read from pow_tables.h.
+  test, the general path's bound and its ranges, read from pow_bounds.h
+  (every constant that it uses, through tools/pow_layout.py).
 
-  tools/power_proofs.py [WORK_DIR]
+  tools/power_proofs.py [--write] [WORK_DIR]
 
-Prints each proved bound beside the bound that the code uses, and exits 1 if
-any proof fails or any total exceeds its allowance; 2 if sollya or gappa is
-missing. The scripts that it hands to the tools are kept in WORK_DIR (by
-default a temporary folder)."""
+Prints each proved figure, beside the bound that the code uses where there
+is one, and checks that common/power/proved_figures.md holds these figures;
+--write writes the file anew instead. Exits 1 if any proof fails, any total
+exceeds its allowance, or (without --write) the file differs; 2 if sollya or
+gappa is missing. The scripts that it hands to the tools are kept in
+WORK_DIR (by default a temporary folder)."""
 from concurrent.futures import ThreadPoolExecutor
 from fractions import Fraction
+import difflib
+import math
 import os
 import pathlib
 import re
@@ -30,12 +35,14 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing of this run in the source tree
 from pow_layout import (  # noqa: E402
+    CONSTANTS,
     EXP2_DEGREE,
     EXP2_TABLE_SIZE,
-    HEADER,
     INTS,
     LOG2_DEGREE,
+    LOG_M_LOW,
     LOG_TABLE_SIZE,
+    SPACING_BELOW_ONE,
     THIRD_DEGREE,
     THIRD_EXPONENT_BIAS as THIRD_BIAS,
     THIRD_EXPONENT_COUNT,
@@ -46,53 +53,69 @@ from pow_layout import (  # noqa: E402
 )
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-TABLES = (ROOT / "common" / "power" / "pow_tables.cpp").read_text()
+POWER = ROOT / "common" / "power"
+TABLES = (POWER / "pow_tables.cpp").read_text()
+FIGURES = POWER / "proved_figures.md"
 
 GENERAL_SLACK = INTS["pow_general_slack"]
 THIRD_SLACK = INTS["pow_third_slack"]
-ERROR_UNIT = Fraction(float.fromhex(re.search(r"pow_general_error_unit = (\S+);", HEADER).group(1)))
-
-
-# The general path's range of k = 128 z rounded (written as a * b + c), and
-# its allowance for subnormal results: 154 * pow_general_error_unit * 0x1.02p-126.
-def header_product(name):
-    a, b, sign, c = re.search(rf"{name} = (-?\d+) \* (\d+) ([+-]) (\d+);", HEADER).groups()
-    return int(a) * int(b) + (int(c) if sign == "+" else -int(c))
-
-
-K_LOW = header_product("pow_general_k_low")
-K_HIGH = header_product("pow_general_k_high")
-SUBNORMAL_FACTOR, SUBNORMAL_SCALE = re.search(
-    r"pow_general_subnormal_error = (\d+) \* pow_general_error_unit \* (\S+);", HEADER
-).groups()
-SUBNORMAL_FACTOR = int(SUBNORMAL_FACTOR)
-SUBNORMAL_SCALE = Fraction(float.fromhex(SUBNORMAL_SCALE))
+ERROR_UNIT = CONSTANTS["pow_general_error_unit"]
+SHIFTER = INTS["pow_general_shifter"]
+# The general path's range of k = 128 z rounded, where its results may be
+# subnormal, and its absolute allowance there.
+K_LOW = INTS["pow_general_k_low"]
+K_HIGH = INTS["pow_general_k_high"]
+K_SUBNORMAL = INTS["pow_general_k_subnormal"]
+SUBNORMAL_ERROR = CONSTANTS["pow_general_subnormal_error"]
+# The range of z over which the rare path uses the bound (|z| + 2) unit.
+Z_REACH = max(-CONSTANTS["pow_general_z_zero"], CONSTANTS["pow_general_z_out_of_range"])
 U = Fraction(1, 2**53)  # the unit roundoff of double
+# The exponents e of x = 2^e m, m in [LOG_M_LOW, 2 LOG_M_LOW), over the
+# normal singles x, from 2^-126 to below 2^128.
+E_LOWEST = math.floor(math.log2(Fraction(2) ** -126 / LOG_M_LOW))
+E_HIGHEST = math.floor(math.log2((2 - Fraction(1, 2**23)) * Fraction(2) ** 127 / LOG_M_LOW))
+assert Fraction(2) ** -126 / Fraction(2) ** E_LOWEST >= LOG_M_LOW and E_HIGHEST > 0 > E_LOWEST
 
-# The evaluations that the Gappa scripts below model, as pow_real.cpp writes
-# them: a change of any of these lines must come with a change of the
-# proof, and until then the proof fails.
-SOURCE = (ROOT / "common" / "power" / "pow_real.cpp").read_text()
-MODELLED_LINES = [
-    "const double r = mul_add<Fused>(m, entry->c, -1.0);  // exact",
-    "const double r2 = r * r;",
-    "const double near = mul_add<Fused>(a[0], r, static_cast<double>(e * 128) + entry->minus_128_log2_c);",
-    "const double middle = mul_add<Fused>(a[2], r, a[1]);",
-    "const double far = mul_add<Fused>(a[5], r2, mul_add<Fused>(a[4], r, a[3]));",
-    "return mul_add<Fused>(r2 * r2, far, mul_add<Fused>(r2, middle, near));",
-    "const double t = static_cast<double>(y) * log2_128_of_normal<Fused>(bits);  // 128 z, z = y log2 x",
-    "const double shifted = t + shifter;",
-    "nearest = std::nearbyint(t);",
-    "nearest = shifted - shifter;",
-    "const double g = t - nearest;  // exact",
-    "const double p = mul_add<Fused>(g * g, mul_add<Fused>(b[3], g, b[2]), mul_add<Fused>(b[1], g, b[0]));",
-    "return mul_add<Fused>(scaled * g, p, scaled);",
-    "const double m = static_cast<double>(x) * exponent.inverse;  // exact",
-    "const double r = mul_add<Fused>(m, entry.c, -1.0);  // exact",
-    "const double poly = mul_add<Fused>(mul_add<Fused>(mul_add<Fused>(q[3], r, q[2]), r, q[1]), r, q[0]);",
-    "const double s = exponent.power * entry.c_to_minus_y;",
-    "const double v = mul_add<Fused>(s * r, poly, s);",
-]
+# The evaluations that the Gappa scripts below model, as the sources write
+# them, by file: a change of any of these lines must come with a change of
+# the proof, and until then the proof fails. So must a change of a
+# polynomial's degree, whose coefficients the models take one by one.
+MODELLED_LINES = {
+    "pow_general.h": [
+        "const double r = mul_add<Fused>(m, entry->c, -1.0);  // exact",
+        "const double r2 = r * r;",
+        "const double near = mul_add<Fused>(a[0], r, static_cast<double>(e * 128) + entry->minus_128_log2_c);",
+        "const double middle = mul_add<Fused>(a[2], r, a[1]);",
+        "const double far = mul_add<Fused>(a[5], r2, mul_add<Fused>(a[4], r, a[3]));",
+        "return mul_add<Fused>(r2 * r2, far, mul_add<Fused>(r2, middle, near));",
+        "const double t = static_cast<double>(y) * log2_128_of_normal<Fused>(bits);  // 128 z, z = y log2 x",
+        "const double shifted = t + pow_general_shifter;",
+        "nearest = std::nearbyint(t);",
+        "nearest = shifted - pow_general_shifter;",
+        "const double g = t - nearest;  // exact",
+        "const double p = mul_add<Fused>(g * g, mul_add<Fused>(b[3], g, b[2]), mul_add<Fused>(b[1], g, b[0]));",
+        "return mul_add<Fused>(scaled * g, p, scaled);",
+    ],
+    "pow_third.h": [
+        "const double m = static_cast<double>(x) * exponent.inverse;  // exact",
+        "const double r = mul_add<Fused>(m, entry.c, -1.0);  // exact",
+        "const double poly = mul_add<Fused>(mul_add<Fused>(mul_add<Fused>(q[3], r, q[2]), r, q[1]), r, q[0]);",
+        "const double s = exponent.power * entry.c_to_minus_y;",
+        "const double v = mul_add<Fused>(s * r, poly, s);",
+    ],
+}
+MODELLED_DEGREES = {"pow_log2_degree": 6, "pow_exp2_degree": 4, "pow_third_degree": 4}
+
+
+def check_modelled_lines(work):
+    for file, lines in MODELLED_LINES.items():
+        source = {line.strip() for line in (POWER / file).read_text().split("\n")}
+        for line in lines:
+            if line not in source:
+                work.failures.append(f"{file} no longer has the evaluation that the proof models: {line}")
+    for name, degree in MODELLED_DEGREES.items():
+        if INTS[name] != degree:
+            work.failures.append(f"{name} is {INTS[name]}, and the proof models the evaluation of {degree} coefficients")
 
 
 def block(name):
@@ -232,11 +255,68 @@ def largest(values):
     return max(values) if values else None
 
 
-ROWS = []  # (what, proved, allowed)
+ROWS = []  # (figure, kind, proved, allowed, what it bounds)
 
 
-def report(what, proved, allowed):
-    ROWS.append((what, proved, allowed))
+def report(figure, kind, proved, what, allowed=None):
+    """A proved figure: `kind` is "relative" or "absolute" for an error, or
+    the unit in which the figure is counted; `allowed` (a number, and the
+    constant of the code that it comes from) where the code allows a
+    bound."""
+    ROWS.append((figure, kind, proved, allowed, what))
+
+
+def decimal(q, up, digits=4):
+    """q > 0 to `digits` significant decimal digits, rounded up or down."""
+    q = Fraction(q)
+    if q.denominator == 1 and q < 10**digits:
+        return str(q)
+    exponent = math.floor(math.log10(q)) - digits + 1
+    scaled = q / Fraction(10) ** exponent
+    while scaled >= 10**digits:  # log10 rounded below the true exponent
+        exponent += 1
+        scaled = q / Fraction(10) ** exponent
+    n = math.ceil(scaled) if up else math.floor(scaled)
+    text = f"{n}e{exponent}"
+    value = float(text)
+    if 1e-4 <= value < 1e6:
+        return f"{value:#.{digits}g}".rstrip(".")
+    return f"{value:.{digits - 1}e}"
+
+
+def shown(kind, proved):
+    power = math.ceil(math.log2(proved) * 100) / 100
+    if kind in ("relative", "absolute"):
+        return f"{decimal(proved, True)} (2^{power:.2f}, {decimal(proved / U, True)} u)"
+    if kind == "":
+        return f"{decimal(proved, True)} (2^{power:.2f})"
+    return f"{decimal(proved, True)} {kind}"
+
+
+def figure_lines():
+    """The rows, as the table of proved_figures.md."""
+    lines = [
+        "# The power's proved figures",
+        "",
+        "Written by `python3 tools/power_proofs.py --write` from the proofs of the",
+        "power's fast paths; do not edit. The test `power_proofs` proves them again",
+        "and fails while this file differs from what the proofs give. A bound is",
+        "rounded up (to 4 significant digits, its power of two to 2 decimals), a",
+        "margin (the allowance over the bound) down; u = 2^-53, the unit roundoff",
+        "of double. The comments and docs/power.md name these figures and copy no",
+        "number of them.",
+        "",
+        "| figure | proved | allowed | margin | what it bounds |",
+        "| --- | --- | --- | --- | --- |",
+    ]
+    for figure, kind, proved, allowed, what in ROWS:
+        if allowed is None:
+            limit, margin = "", ""
+        else:
+            number, constant = allowed
+            limit, margin = f"{decimal(number, False)} ({constant})", decimal(number / proved, False, 3)
+        lines.append(f"| `{figure}` | {shown(kind, proved)} | {limit} | {margin} | {what} |")
+    return [line + "\n" for line in lines]
 
 
 def run_all(work, cases):
@@ -362,9 +442,16 @@ def prove_third(work):
                     -reach, reach)
     if None in (e_p, e_c, delta):
         return
-    report("third: the tables 2^(e y), relative error", e_p, None)
-    report("third: the tables c^-y, relative error", e_c, None)
-    report("third: 1 + r q(r) against (1 + r)^y, relative", delta, None)
+    report("third_r_reach", "", reach, "the path at pow_third_y_bits: the largest \\|r\\|, r = m c - 1, over every entry")
+    report("third_exponent_table_error", "relative", e_p, "each entry 2^(e y) against its exact value")
+    report("third_c_table_error", "relative", e_c, "each entry c^-y against its exact value")
+    report("third_polynomial_error", "relative", delta, "1 + r q(r) against (1 + r)^y")
+    # Every power at this y, for the positive finite singles x from 2^-149
+    # to below 2^128, in binades.
+    lowest, highest = -149 * y, 128 * y
+    report("third_power_reach", "binades", max(-lowest, highest),
+           "the largest \\|log2(x^y)\\| at this y: the powers lie within the normal singles",
+           (126, "the least normal single, 2^-126"))
     # 2^(e y), with room (a table value is a double, so half and twice it are
     # exact bounds too).
     p_range = (min(p for p, _ in THIRD_EXPONENTS) / 2, max(p for p, _ in THIRD_EXPONENTS) * 2)
@@ -381,8 +468,10 @@ def prove_third(work):
             continue
         total = (1 + worst) * (1 + delta) - 1
         units = total / (1 - total) / U
-        report(f"third, {version}: the evaluation's rounding errors, relative", worst, None)
-        report(f"third, {version}: the total, in units in the last place of v", units, THIRD_SLACK)
+        report(f"third_rounding_error_{version}", "relative", worst,
+               f"the roundings of the evaluation, {version}, the product of the entries included")
+        report(f"third_total_{version}", "units in the last place of v", units,
+               f"the path at pow_third_y_bits in all, {version}", (THIRD_SLACK, "pow_third_slack"))
 
 
 # The least |t| = |y 128 log2 x| that is not zero, with |y| >= 2^-149 and
@@ -406,8 +495,8 @@ def prove_exp2(work):
                     Fraction(-1, 2), Fraction(1, 2))
     if None in (e_t, delta):
         return {}
-    report("general: the table 2^(j/128), relative error", e_t, None)
-    report("general: 1 + g p(g) against 2^(g/128), |g| <= 1/2, relative", delta, None)
+    report("exp2_table_error", "relative", e_t, "each entry 2^(j/128) against its exact value")
+    report("exp2_polynomial_error", "relative", delta, "1 + g p(g) against 2^(g/128), \\|g\\| <= 1/2")
     results = {}
     for fused in (False, True):
         version = "fused" if fused else "plain"
@@ -429,15 +518,15 @@ def prove_exp2(work):
         if worst is None:
             return {}
         total = (1 + worst) * (1 + delta) - 1
-        report(f"general, {version}: 2^(t/128), the evaluation's rounding errors, relative", worst, None)
-        report(f"general, {version}: 2^(t/128), in all, relative", total, None)
+        report(f"exp2_rounding_error_{version}", "relative", worst, f"the roundings of the evaluation of 2^(t/128), {version}")
+        report(f"exp2_total_{version}", "relative", total, f"2^(t/128) in all, {version}")
         results[fused] = total
     return results
 
 
-# |t| where the fast path evaluates 2^(t/128): k from K_LOW to K_HIGH, and
-# t within 1/2 of k.
-T_REACH = max(-K_LOW, K_HIGH) + 1
+# |t| where 2^(t/128) is evaluated: in the fast path k from K_LOW to K_HIGH,
+# and t within 1/2 of k; in the rare path |z| below Z_REACH.
+T_REACH = max(-K_LOW, K_HIGH, int(EXP2_TABLE_SIZE * Z_REACH)) + 1
 
 
 def prove_splits(work):
@@ -446,7 +535,7 @@ def prove_splits(work):
     and g = t)."""
     work.gappa(
         "split_k.g",
-        "@rnd = float<ieee_64, ne>;\nshifter = 6755399441055744;\n"
+        f"@rnd = float<ieee_64, ne>;\nshifter = {SHIFTER};\n"
         "shifted = rnd(t + shifter);\nnearest = rnd(shifted - shifter);\n"
         f"{{ t in [-{T_REACH}, {T_REACH}] /\\ @FLT(t, 53)\n"
         "  -> nearest - (shifted - shifter) in [0, 0] /\\ t - nearest in [-0.5, 0.5] /\\ @FIX(nearest, 0) }\n"
@@ -492,7 +581,7 @@ def largest_log(reach):
 
 
 def prove_log(work):
-    """128 log2(x) for a normal x = 2^e m, m in [0.75, 1.5): m c = 1 + r exact,
+    """128 log2(x) for a normal x = 2^e m, m in [M, 2 M): m c = 1 + r exact,
     T = -128 log2 c from the table, P(r) ~ 128 log2(1 + r). Returns the
     relative error of the evaluation against 128 log2(x), for each version."""
     entries = []  # (c, T, lowest r, highest r)
@@ -516,13 +605,15 @@ def prove_log(work):
     if None in (taus, delta):
         return {}
     tau = max(taus)
-    report("general: the table -128 log2 c, absolute error", tau, None)
-    report("general: P(r) against 128 log2(1 + r), relative", delta, None)
+    report("log2_r_reach", "", max(-r_low, r_high), "the general path: the largest \\|r\\|, r = m c - 1, over every entry")
+    report("log2_table_error", "absolute", tau, "each entry -128 log2 c against its exact value")
+    report("log2_polynomial_error", "relative", delta, "P(r) against 128 log2(1 + r)")
     f_max = largest_log(max(-r_low, r_high))
     t_range = f"T in [{exact(min(t for _, t in LOG_TABLE))}, {exact(max(t for _, t in LOG_TABLE))}] /\\ @FLT(T, 53)"
     all_r = f"r in [{exact(r_low)}, {exact(r_high)}]"
     near_low = min(low for c, _, low, _ in entries if c == 1)  # r next to 1, where c = 1
     near_high = max(high for c, _, _, high in entries if c == 1)
+    top = math.ceil(math.log2(max(-near_low, near_high)))  # the binades of r up to 2^top
     results = {}
     for fused in (False, True):
         version = "fused" if fused else "plain"
@@ -530,14 +621,18 @@ def prove_log(work):
         work.gappa(
             f"log_r_{version}.g",
             f"@rnd = float<ieee_64, ne>;\nr = {mul_add(fused, 'm', 'c', '-1')};\n"
-            f"{{ m in [0.75, 1.5] /\\ @FIX(m, -24) /\\ c in [{exact(min(cs))}, {exact(max(cs))}] /\\ @FIX(c, {fix_c})"
+            f"{{ m in [{exact(LOG_M_LOW)}, {exact(2 * LOG_M_LOW)}] /\\ @FIX(m, {fix_exponent(SPACING_BELOW_ONE)})"
+            f" /\\ c in [{exact(min(cs))}, {exact(max(cs))}] /\\ @FIX(c, {fix_c})"
             f" /\\ m * c - 1 in [{exact(r_low)}, {exact(r_high)}] -> r - (m * c - 1) in [0, 0] }}\n",
         )
         # Each case with the table's error there and the largest 128
         # |log2(1 + r)|; None where the error is taken relative to P(r).
         cases, errors = [], []
-        # e >= 1 and e <= -1, every table entry at once, 128 e in 127 or 126 parts.
-        for sign, e_range, parts in ((1, "[128, 16256]", 127), (-1, "[-16128, -128]", 126)):
+        # e >= 1 and e <= -1, every table entry at once, 128 e in one part
+        # for each e.
+        for sign, (e_low, e_high) in ((1, (1, E_HIGHEST)), (-1, (E_LOWEST, -1))):
+            e_range = f"[{EXP2_TABLE_SIZE * e_low}, {EXP2_TABLE_SIZE * e_high}]"
+            parts = e_high - e_low + 1
             cases.append((f"log_{version}_e_{'positive' if sign > 0 else 'negative'}.g",
                           log_gappa(fused, a, "", "", [f"E in {e_range}", all_r, t_range], f"$ E in {parts};")))
             errors.append((tau, f_max))
@@ -549,7 +644,7 @@ def prove_log(work):
                 errors.append((taus[i], largest_log(max(-low, high))))
         # e = 0 and c = 1: log2 x = log2(1 + r) itself, relative; |r| by binades.
         for sign, (low, high) in ((1, (tiny, near_high)), (-1, (near_low, -tiny))):
-            points = ", ".join(exact(p) for p in sorted(sign * Fraction(2) ** k for k in range(-23 + fix_c, -7)))
+            points = ", ".join(exact(p) for p in sorted(sign * Fraction(2) ** k for k in range(-23 + fix_c, top + 1)))
             cases.append((f"log_{version}_e0_one_{'positive' if sign > 0 else 'negative'}.g",
                           log_gappa(fused, a, "0", "0", [f"r in [{exact(low)}, {exact(high)}]"], f"$ r in ({points});")))
             errors.append(None)
@@ -572,7 +667,8 @@ def prove_log(work):
                 eps = rho + (1 + rho) * apart / (least - apart)
             if eps > worst:
                 worst, worst_case = eps, name
-        report(f"general, {version}: 128 log2(x), relative ({len(cases)} cases; the largest: {worst_case})", worst, None)
+        print(f"log2_total_{version}: {len(cases)} cases; the largest: {worst_case}")
+        report(f"log2_total_{version}", "relative", worst, f"128 log2(x) in all, {version}, for every normal x")
         results[fused] = worst
     return results
 
@@ -596,56 +692,80 @@ def prove_general_total(log, exp2):
             return (1 + exp2[fused]) * (1 + a + a * a) - 1  # e^a <= 1 + a + a^2
 
         # |z| <= |k| / 128 + 1/256 in the fast path; the rare path uses the
-        # bound up to |z| = 152 (below, the power is zero).
-        for z in (0, 152):
-            report(f"general, {version}: the total error at |z| = {z}, in units of {float(ERROR_UNIT):.3g}",
-                   total(Fraction(z)) / ERROR_UNIT, z + 2)
-    # The rounding test: where the result may be a normal single, k > -126 *
-    # 128, so |z| <= K_HIGH / 128 + 1/256 or below 126, and the bound must lie
-    # within the slack, in units in the last place of v (at least v 2^-53).
-    z = max(Fraction(K_HIGH, 128), Fraction(126)) + Fraction(1, 256)
+        # bound up to |z| = Z_REACH (beyond, the power is zero or out of range).
+        for figure, z in (("zero", 0), ("reach", Z_REACH)):
+            report(f"general_total_at_{figure}_{version}", "units of pow_general_error_unit", total(Fraction(z)) / ERROR_UNIT,
+                   f"the general path in all, {version}, at \\|z\\| = {z}", (z + 2, "\\|z\\| + 2"))
+    # The rounding test: where the result may be a normal single, k >
+    # K_SUBNORMAL, so |z| <= K_HIGH / 128 + 1/256 or below -K_SUBNORMAL / 128,
+    # and the bound must lie within the slack, in units in the last place of v
+    # (at least v 2^-53).
+    half = Fraction(1, 2 * EXP2_TABLE_SIZE)
+    z = max(Fraction(K_HIGH, EXP2_TABLE_SIZE), Fraction(-K_SUBNORMAL, EXP2_TABLE_SIZE)) + half
     bound = (z + 2) * ERROR_UNIT
-    report(f"general: the bound at |z| <= {float(z):.5g}, in units in the last place of v", bound / (1 - bound) / U,
-           GENERAL_SLACK)
-    # Where the result may be subnormal, k <= -126 * 128: |z| <= -K_LOW / 128 +
-    # 1/256, and v < 2^(1/256) 2^-126 (1 + bound) < 1.0028 2^-126 (1.0028^256
-    # > 2). The absolute allowance, SUBNORMAL_FACTOR unit SUBNORMAL_SCALE, must
-    # cover (|z| + 2) unit v.
-    assert Fraction(10028, 10000) ** 256 > 2
-    z = Fraction(-K_LOW, 128) + Fraction(1, 256)
+    report("general_bound_normal", "units in the last place of v", bound / (1 - bound) / U,
+           f"(\\|z\\| + 2) pow_general_error_unit for \\|z\\| <= {decimal(z, True, 6)}, where the result may be normal",
+           (GENERAL_SLACK, "pow_general_slack"))
+    # Where the result may be subnormal, k <= K_SUBNORMAL: |z| <= -K_LOW / 128
+    # + 1/256, and v < 2^(K_SUBNORMAL / 128) 2^(1/256) (1 + bound), with
+    # 2^(1/256) below ROOT (ROOT^256 > 2). The absolute allowance must cover
+    # (|z| + 2) unit v.
+    root = Fraction(10028, 10000)
+    assert root ** (1 / half) > 2
+    z = Fraction(-K_LOW, EXP2_TABLE_SIZE) + half
     bound = (z + 2) * ERROR_UNIT
-    report("general: subnormal results, (|z| + 2) v / 2^-126 from above", (z + 2) * Fraction(10028, 10000) * (1 + bound),
-           SUBNORMAL_FACTOR * SUBNORMAL_SCALE * 2**126)
+    scale = Fraction(2) ** (K_SUBNORMAL // EXP2_TABLE_SIZE)
+    assert K_SUBNORMAL % EXP2_TABLE_SIZE == 0
+    report("general_bound_subnormal", f"units of pow_general_error_unit 2^{K_SUBNORMAL // EXP2_TABLE_SIZE}",
+           (z + 2) * root * (1 + bound),
+           f"(\\|z\\| + 2) pow_general_error_unit v for \\|z\\| <= {decimal(z, True, 6)}, where the result may be subnormal",
+           (SUBNORMAL_ERROR / ERROR_UNIT / scale, "pow_general_subnormal_error"))
 
 
 def main():
+    args = sys.argv[1:]
+    write = "--write" in args
+    args = [a for a in args if a != "--write"]
     for tool in ("sollya", "gappa"):
         if shutil.which(tool) is None:
             print(f"power_proofs: {tool} is not installed (Debian's sollya and gappa packages)")
             return 2
-    folder = sys.argv[1] if len(sys.argv) > 1 else tempfile.mkdtemp(prefix="power-proofs-")
+    folder = args[0] if args else tempfile.mkdtemp(prefix="power-proofs-")
     work = Work(folder)
-    source_lines = {line.strip() for line in SOURCE.split("\n")}
-    for line in MODELLED_LINES:
-        if line not in source_lines:
-            work.failures.append(f"pow_real.cpp no longer has the evaluation that the proof models: {line}")
+    check_modelled_lines(work)
     prove_third(work)
     prove_splits(work)
     exp2 = prove_exp2(work)
     log = prove_log(work)
     prove_general_total(log, exp2)
-    for what, proved, allowed in ROWS:
-        shown = f"{float(proved):.4g}" if proved is not None else "-"
+    for figure, kind, proved, allowed, _ in ROWS:
         if allowed is None:
-            print(f"{what}: {shown}")
+            print(f"{figure}: {shown(kind, proved)}")
         else:
-            ok = proved <= allowed
-            print(f"{what}: {shown}, allowed {allowed}, margin {float(allowed / proved):.3g}" + ("" if ok else "  EXCEEDS"))
+            number, constant = allowed
+            ok = proved <= number
+            print(f"{figure}: {shown(kind, proved)}, allowed {decimal(number, False)} ({constant.replace(chr(92), '')}),"
+                  f" margin {decimal(number / proved, False, 3)}" + ("" if ok else "  EXCEEDS"))
             if not ok:
-                work.failures.append(f"{what}: {float(proved)} exceeds {allowed}")
+                work.failures.append(f"{figure}: {float(proved)} exceeds {float(number)} ({constant})")
     for failure in work.failures:
         print(f"FAILED {failure}")
-    return 1 if work.failures else 0
+    if work.failures:
+        return 1
+    figures = figure_lines()
+    name = FIGURES.relative_to(ROOT)
+    if write:
+        FIGURES.write_text("".join(figures))
+        print(f"wrote {name}")
+        return 0
+    committed = FIGURES.read_text().splitlines(keepends=True) if FIGURES.exists() else []
+    if committed != figures:
+        sys.stdout.writelines(difflib.unified_diff(committed, figures, f"{name} (committed)", f"{name} (proved now)"))
+        print(f"FAILED {name} is not what the proofs give now: write it anew with"
+              " python3 tools/power_proofs.py --write, and name its figures, not their numbers, elsewhere")
+        return 1
+    print(f"{name} holds these figures")
+    return 0
 
 
 if __name__ == "__main__":

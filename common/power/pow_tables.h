@@ -13,22 +13,6 @@ inline constexpr int pow_exp2_table_size = 1 << pow_exp2_table_bits;
 inline constexpr int pow_log2_degree = 6;  // the polynomial of the logarithm
 inline constexpr int pow_exp2_degree = 4;  // the polynomial of the exponential
 
-// The error bound of the general path: (|z| + 2) pow_general_error_unit,
-// relative, z = y log2(x); and the rounding tests' allowances, in units in
-// the last place of the double evaluation, of the general path and of the
-// path at pow_third_y_bits. tools/power_proofs.py reads them, and proves the
-// evaluations' errors below them.
-inline constexpr double pow_general_error_unit = 0x1p-48;
-inline constexpr int pow_general_slack = 4160;
-inline constexpr int pow_third_slack = 8;
-// The general path's fast evaluation takes k, 128 z rounded to an integer,
-// from pow_general_k_low to pow_general_k_high; from k <= -126 * 128 on, its
-// result may be subnormal, and the bound is taken in absolute terms: this
-// covers (|z| + 2) pow_general_error_unit v for |z| < 152 and v < 1.02 2^-126.
-inline constexpr int pow_general_k_low = -151 * 128 + 1;
-inline constexpr int pow_general_k_high = 127 * 128 - 1;
-inline constexpr double pow_general_subnormal_error = 154 * pow_general_error_unit * 0x1.02p-126;
-
 // For the 256 subintervals of [0.75, 1.5) (width 2^-9 below 1, 2^-8 above):
 // c, with few enough significant bits that m * c is exact in double, and
 // -128 log2(c). Next to 1, c is 1. Logarithms are kept as 128 log2: the
@@ -42,10 +26,12 @@ extern const pow_log_entry pow_log_table[pow_log_table_size];
 // 2^(j/128) for j = 0 .. 127.
 extern const double pow_exp2_table[pow_exp2_table_size];
 
-// 128 log2(1 + r) ~ a1 r + a2 r^2 + ... + a6 r^6, a_k = 128 (-1)^(k+1) / (k ln 2).
+// 128 log2(1 + r) ~ a1 r + a2 r^2 + ... + an r^n, n = pow_log2_degree,
+// a_k = 128 (-1)^(k+1) / (k ln 2).
 extern const double pow_log2_coefficients[pow_log2_degree];
 
-// 2^(g/128) ~ 1 + b1 g + b2 g^2 + b3 g^3 + b4 g^4, b_k = (ln 2 / 128)^k / k!.
+// 2^(g/128) ~ 1 + b1 g + b2 g^2 + ... + bn g^n, n = pow_exp2_degree,
+// b_k = (ln 2 / 128)^k / k!.
 extern const double pow_exp2_coefficients[pow_exp2_degree];
 
 // The power at the test function's exponent y, the single nearest 1/3
@@ -60,7 +46,7 @@ inline constexpr int pow_third_degree = 4;  // the coefficients of q, a polynomi
 
 // For the 256 subintervals of [1, 2) of width 2^-8: c, near the reciprocal
 // of the middle with 20 significant bits, so that m c = 1 + r is exact and
-// |r| <= 2^-9 (1 + 2^-18); and c^-y.
+// |r| is small (at most third_r_reach, proved_figures.md); and c^-y.
 struct pow_third_entry {
     double c;
     double c_to_minus_y;
@@ -78,8 +64,8 @@ struct pow_third_tables {
     // 2^(e y) and 2^-e for e = -149 .. 127, at e + pow_third_exponent_bias.
     pow_third_exponent exponents[pow_third_exponent_count];
     // (1 + r)^y ~ 1 + r q(r), q(r) = q0 + q1 r + q2 r^2 + q3 r^3: the series
-    // with its r^4 term economised over |r| <= 2^-9 (1 + 2^-18); the error
-    // in (1 + r)^y is below 2^-53.
+    // with its r^4 term economised over the reach of r (the error in
+    // (1 + r)^y: third_polynomial_error in proved_figures.md).
     double coefficients[pow_third_degree];
 };
 extern const pow_third_tables pow_third;
