@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -88,7 +89,7 @@ public:
         margin_ = std::min(margin_, used - from_used);
     }
     ~closeness() {
-        std::printf("%-26s true / derived %.3f (%s), derived / used %.3f, margin %.3g ulps\n", what_.c_str(),
+        std::printf("%-28s true / derived %.3f (%s), derived / used %.3f, margin %.3g ulps\n", what_.c_str(),
                     true_to_derived_, closest_.c_str(), derived_to_used_, margin_);
     }
 
@@ -168,8 +169,9 @@ struct pair {
 
 // Bases with the largest exponents and the most terms, exponents with 24
 // bits and a negative exponent (the shift of step 3 truncates) or a large
-// one, powers at both ends of the range, and random pairs over it.
-std::vector<pair> pairs() {
+// one, powers at both ends of the range, and `count` in all with random
+// pairs over it.
+std::vector<pair> pairs(std::size_t count) {
     std::vector<pair> p = {
         {0x1.fffffep127f, 1.0f},          // e = 127, the most terms; n = 127
         {0x1.fffffep127f, -1.1702127f},   // n about -150, y of 24 bits
@@ -188,7 +190,7 @@ std::vector<pair> pairs() {
     std::mt19937_64 rng(8);
     std::uniform_int_distribution<std::uint32_t> base_bits(1, 0x7F7FFFFF);
     std::uniform_real_distribution<double> target(-155.0, 130.0);
-    while (p.size() < 60) {
+    while (p.size() < count) {
         const float x = real_from_bits(base_bits(rng));
         const float y = static_cast<float>(target(rng) / std::log2(static_cast<double>(x)));
         if (x != 1.0f && y != 0 && std::isfinite(y))
@@ -210,10 +212,14 @@ std::string pair_name(pair p) {
 template <int F>
 void check_steps() {
     const std::string at = ", " + std::to_string(32 * F) + " bits";
-    closeness c_ln2("2: ln 2" + at), c_ln_x("2: ln x" + at), c_w("3: w = y ln x" + at),
-        c_r("4: r = w - n ln 2" + at), c_big_r("5: R = e^r" + at);
+    // Declared from the last step to the first, so that they print in order.
+    closeness c_big_r("5: R = e^r" + at), c_r("4: r = w - n ln 2" + at), c_w("3: w = y ln x" + at),
+        c_ln_x("2: ln x" + at), c_ln2("2: ln 2" + at);
     const double u = std::ldexp(1.0, -32 * F);
-    for (const pair p : pairs()) {
+    const double ln2_derived = 2 * atanh_bound_derived.of(atanh_series<F>(1, 3).terms);
+    const double ln2_from_used = 2 * atanh_of_ratio<F>(1, 3).error;
+    // Fewer random pairs at 4096 bits, where each takes a tenth of a second.
+    for (const pair p : pairs(F < 128 ? 60 : 24)) {
         const std::string where = pair_name(p);
         const reduced_base b = reduce_base(p.x);
         const std::uint32_t num = b.m - (1u << 23);
@@ -224,9 +230,7 @@ void check_steps() {
         const logarithms<F> logs = logarithms_of<F>(b);
         real ln2(bits<F>), ln_x(bits<F>);
         mpfr_const_log2(*ln2, MPFR_RNDN);
-        const double ln2_derived = 2 * atanh_bound_derived.of(atanh_series<F>(1, 3).terms);
-        c_ln2.check(low_by<F>(*ln2, logs.ln2.value), ln2_derived, 2 * atanh_of_ratio<F>(1, 3).error,
-                    logs.ln2.error, where);
+        c_ln2.check(low_by<F>(*ln2, logs.ln2.value), ln2_derived, ln2_from_used, logs.ln2.error, where);
         mpfr_set_flt(*ln_x, p.x, MPFR_RNDN);
         mpfr_log(*ln_x, *ln_x, MPFR_RNDN);
         const double ln_x_derived =
