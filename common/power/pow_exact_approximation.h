@@ -3,11 +3,12 @@
 // (pow_exact_fixed.h), with a bound on the error of R in ulps (u), in
 // numbered steps, each with the derivation of its bound.
 //
-// The bounds are kept in doubles. Every one is a sum of integers below 2^53
-// scaled by powers of two, and the totals of the powers that reach this path
-// stay below 2^48 (step 5); where a sum is not exact in double, its
-// rounding is below 2^48 * 2^-53 = 2^-5 ulps, which the 1s and 2s that
-// steps 2, 4 and 5 add and no operation needs cover many times.
+// The bounds are kept in doubles: sums of integers, products by |e|, |n|
+// and the odd part of y, and scalings by powers of two. For the powers that
+// reach this path they stay below 2^48 (step 5), so a rounding of one of
+// these few operations, where it is not exact, is below half a unit of a
+// double there, 2^-6 ulps; the 1s and 2s that steps 2, 4 and 5 add and no
+// operation needs cover them many times.
 #pragma once
 
 #include <cmath>
@@ -105,7 +106,7 @@ signed_approximation<F> times_exponent(const signed_approximation<F>& ln_x, floa
 
 // 4. r = w - n ln 2 in [0, ln 2) (the computed ln 2), n first the floor of
 // the estimate of log2 x^y, then moved by one until r is in range. Every
-// step is exact (the product by the integer |n| <= 151, the signed sums), so
+// step is exact (the product by the integer |n|, below 2^8, the sums), so
 // the r computed is exactly w - n ln2 with the computed w and ln 2, and
 // |r - (y ln x - n ln 2)| <= w_error + |n| ln2_error. The code adds 1 that
 // no operation needs.
