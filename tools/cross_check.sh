@@ -24,8 +24,8 @@
 #
 # TARGET: a target of cmake/toolchains/targets.txt, whose line gives its
 # toolchain file, its CMake options and what `all` runs there. NATIVE_BUILD:
-# a build folder of this machine that has tests/failure_fixture and
-# tests/power_listing. The build goes to build/cross-TARGET, and with `all`
+# a build folder of this machine that has support/failure_fixture and
+# support/power_listing. The build goes to build/cross-TARGET, and with `all`
 # the target's lines also to build/cross-TARGET.log. Needs the target's
 # cross compiler (for wasm32 Clang with Debian's WASI libraries), and
 # qemu-user, wine64 with xvfb and xauth (a virtual display for wine's
@@ -240,10 +240,10 @@ for program in kvad ekst; do
   fi
 done
 cases=0
-for name in $("$native/tests/failure_fixture" --list); do
+for name in $("$native/support/failure_fixture" --list); do
   for extra in "" record; do
-    outcome "$build/case.out" "${run[@]}" "$build/tests/failure_fixture$exe" "$name" $extra
-    outcome "$build/case.expected" "$native/tests/failure_fixture" "$name" $extra
+    outcome "$build/case.out" "${run[@]}" "$build/support/failure_fixture$exe" "$name" $extra
+    outcome "$build/case.expected" "$native/support/failure_fixture" "$name" $extra
     cases=$((cases + 1))
     if ! cmp -s "$build/case.out" "$build/case.expected"; then
       echo "$target: failure case $name $extra differs from x86-64"
@@ -254,8 +254,8 @@ for name in $("$native/tests/failure_fixture" --list); do
 done
 # The power's results on a fixed sample, against the native build's, which
 # its tests check against the exact reference.
-outcome "$build/power.out" "${run[@]}" "$build/tests/power_listing$exe" sample
-outcome "$build/power.expected" "$native/tests/power_listing" sample
+outcome "$build/power.out" "${run[@]}" "$build/support/power_listing$exe" sample
+outcome "$build/power.expected" "$native/support/power_listing" sample
 if ! cmp -s "$build/power.out" "$build/power.expected"; then
   echo "$target: the power's sample differs from x86-64"
   show_difference "$build/power.out" "$build/power.expected" power-sample
@@ -264,7 +264,8 @@ fi
 compared=$(date +%s)
 
 if [ "$mode" = --tests ]; then
-  ctest --test-dir "$build" -LE thorough -j "$(nproc)" --output-on-failure \
+  # The quick suite, as its test preset selects it (read from the tree).
+  (cd "$root" && ctest --preset quick --test-dir "$build" -j "$(nproc)") \
     >"$build.test.log" 2>&1 || { tail -60 "$build.test.log"; failures=$((failures + 1)); }
   # Each case of the console, by name, so that the log shows it ran.
   grep -E 'Test +#[0-9]+: .*(ProgramOnTheConsole|CodePage\.)' "$build.test.log" | sed -E "s/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: /$target: /" || true

@@ -19,7 +19,7 @@ step=$3
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/cross-$target
 mapfile -t run <"$build/emulator.txt"
-listing=$build/tests/power_listing
+listing=$build/support/power_listing
 [ -x "$listing" ] || [ -x "$listing.exe" ] || { echo "$target: no power_listing in $build: run cross_check.sh first"; exit 1; }
 [ -x "$listing" ] || listing=$listing.exe
 
@@ -37,7 +37,7 @@ for ((part = 0; part < parts; part++)); do
   last=$(printf %X $((1 + (high - 1) * step)))
   (
     if cmp -s <("${run[@]}" "$listing" third "$first" "$last" "$step") \
-      <("$native/tests/power_listing" third "$first" "$last" "$step"); then
+      <("$native/support/power_listing" third "$first" "$last" "$step"); then
       echo same >"$work/$part"
     else
       echo "$target: the bases $first to $last by $step differ from x86-64" >"$work/$part"

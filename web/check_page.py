@@ -9,7 +9,7 @@ golden files, the marks of the picture, the record of calls).
 FOLDER is build/.../web/site; DIR holds the golden files (tests/golden),
 against which the page's text and SHA-256 are checked, not against what
 the page was built with. With --fixture, the failure fixture of the
-wasm32 build (build/.../tests/failure_fixture.wasm, built with the tests or
+wasm32 build (build/.../support/failure_fixture.wasm, built with the tests or
 KVAD_EKST_BUILD_FIXTURES) is served beside the page as failure_fixture.wasm,
 from a folder of links that leaves FOLDER as it is, and a failure report is
 checked too. With --screenshots, DIR gets page.png (1200 pixels wide) and
