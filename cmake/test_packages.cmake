@@ -30,9 +30,10 @@ if(BUILD_TESTING)
     list(APPEND missing_for_tests "Python 3")
   endif()
   # GNU MPFR, the exact reference of the power's tests, by pkg-config (a
-  # cross build's toolchain file points it at the target's libraries). A
-  # target for which Debian has no package of it turns
-  # KVAD_EKST_TESTS_NEED_MPFR off, and the tests that need it are left out.
+  # cross build's toolchain file points it at the target's libraries). For a
+  # target whose Debian archive has no package of it, tools/cross_check.sh
+  # turns KVAD_EKST_TESTS_NEED_MPFR off, and the tests that need it are left
+  # out.
   find_package(PkgConfig QUIET)
   if(PKG_CONFIG_FOUND)
     pkg_check_modules(MPFR QUIET IMPORTED_TARGET mpfr)
