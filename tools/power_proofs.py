@@ -103,6 +103,13 @@ MODELLED_LINES = {
         "const double s = exponent.power * entry.c_to_minus_y;",
         "const double v = mul_add<Fused>(s * r, poly, s);",
     ],
+    "pow_general.cpp": [
+        "return log2_128_of_normal<false>(bits_of(x * 0x1p23f)) * 0x1p-7 - 23.0;",
+        "return log2_128_of_normal<false>(bits) * 0x1p-7;",
+        "const double z = static_cast<double>(y) * log2_of(x);",
+        "const double shifted = z * 128.0 + pow_general_shifter;",
+        "return exp2_of<false>(z * 128.0, shifted, nearest_integer(shifted));",
+    ],
 }
 MODELLED_DEGREES = {"pow_log2_degree": 6, "pow_exp2_degree": 4, "pow_third_degree": 4}
 
@@ -675,7 +682,11 @@ def prove_log(work):
 
 def prove_general_total(log, exp2):
     """The general path in all: t = rnd(y L) with L = 128 log2(x) (1 + eps_L),
-    so t is off 128 z by at most 128 |z| lam, lam = eps_L + u (1 + eps_L);
+    so t is off 128 z by at most 128 |z| lam, lam = eps_L + u (1 + eps_L).
+    The rare path's logarithm of a subnormal x (log2_of in pow_general.cpp)
+    rounds once more, L 2^-7 - 23, and its scalings by 2^-7 and 128 are
+    exact: there eps_L grows to eps_L + u (1 + eps_L), which the bound takes
+    for every x;
     2^(t/128) is then off x^y by the factor 2^(lam |z|) at most, and the
     evaluation of 2^(t/128) adds eps_E. Against the bound (|z| + 2) unit,
     which is convex in |z| as the total is: checked at both ends of |z| in
@@ -684,7 +695,8 @@ def prove_general_total(log, exp2):
         if fused not in log or fused not in exp2:
             continue
         version = "fused" if fused else "plain"
-        lam = log[fused] + U * (1 + log[fused])
+        log_rare = log[fused] + U * (1 + log[fused])
+        lam = log_rare + U * (1 + log_rare)
 
         def total(z):
             a = LN2_HIGH * lam * z
