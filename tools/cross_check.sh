@@ -41,6 +41,10 @@ mode=${3:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 targets=$root/cmake/toolchains/targets.txt
+# A line of the table into one variable for each of its columns.
+read_target_line() {
+  read -r name toolchain processor triplet qemu multiarch debian_arch libs check extra <<<"$1"
+}
 if [ "$target" = all ]; then
   mkdir -p "$root/build"
   mapfile -t lines < <(grep -v '^#' "$targets")
@@ -56,7 +60,7 @@ if [ "$target" = all ]; then
   declare -A group option tested
   triplets=()
   for line in "${lines[@]}"; do
-    read -r name _ _ triplet _ _ _ _ check _ <<<"$line"
+    read_target_line "$line"
     rm -f "$root/build/cross-$name.status"
     case $check in
       tests) option[$name]=--tests tested[$triplet]=yes ;;
@@ -94,13 +98,20 @@ if [ "$target" = all ]; then
 fi
 # The target's line: its toolchain file, its Debian architecture, whether
 # Debian has its test libraries, its options.
-read -r _ toolchain _ _ _ _ debian_arch libs _ extra < <(awk -v t="$target" '$1 == t' "$targets") ||
-  { echo "$target: no such target in $targets"; exit 1; }
+line=$(awk -v t="$target" '$1 == t' "$targets")
+[ -n "$line" ] || { echo "$target: no such target in $targets"; exit 1; }
+read_target_line "$line"
 [ "$extra" != - ] || extra=
 case $mode in
   "" | --tests | --build-only | --exhaustive) ;;
   *) echo "$target: no such mode: $mode (--tests, --build-only or --exhaustive)"; exit 2 ;;
 esac
+# The exhaustive check compares with GNU MPFR, which only the targets whose
+# test libraries Debian's archive has can build.
+if [ "$mode" = --exhaustive ] && [ "$libs" != archive ]; then
+  echo "$target: no GNU MPFR for the target, so no exhaustive check (the libs column of $targets)"
+  exit 1
+fi
 mkdir -p "$root/build"
 build=$root/build/cross-$target
 
@@ -174,17 +185,14 @@ fi
 started=$(date +%s)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
   "${options[@]}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
-if [ "$mode" = --tests ]; then
-  cmake --build "$build" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log"; exit 1; }
-elif [ "$mode" = --exhaustive ]; then
-  grep -q '^MPFR_FOUND:INTERNAL=1$' "$build/CMakeCache.txt" ||
-    { echo "$target: no GNU MPFR for the target, so no exhaustive check (the libs column of $targets)"; exit 1; }
-  cmake --build "$build" --target kvad ekst failure_fixture power_listing pow_exhaustive >"$build.build.log" 2>&1 ||
-    { tail -40 "$build.build.log"; exit 1; }
-else
-  cmake --build "$build" --target kvad ekst failure_fixture power_listing >"$build.build.log" 2>&1 ||
-    { tail -40 "$build.build.log"; exit 1; }
-fi
+# Everything with the tests; else the programs and the fixtures, and for
+# the exhaustive check its program.
+case $mode in
+  --tests) build_targets=() ;;
+  --exhaustive) build_targets=(--target kvad ekst failure_fixture power_listing pow_exhaustive) ;;
+  *) build_targets=(--target kvad ekst failure_fixture power_listing) ;;
+esac
+cmake --build "$build" "${build_targets[@]}" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log"; exit 1; }
 built=$(date +%s)
 if [ "$mode" = --build-only ]; then
   echo "$target: built, not run (qemu-user cannot run its programs); build $((built - started)) s"

@@ -10,6 +10,7 @@ name that is not found there, or found twice, stops the script. In FOLDER the
 script writes format/ and list/ and removes any other file in them, so that
 the folder holds exactly these seeds (CTest fuzz_seeds_regenerate compares
 them with the committed ones)."""
+import functools
 import pathlib
 import re
 import struct
@@ -18,10 +19,16 @@ import sys
 source = pathlib.Path(__file__).resolve().parent.parent
 
 
+@functools.cache
+def driver_code(driver):
+    """The driver's source, read once."""
+    return (source / driver).read_text(encoding="utf-8")
+
+
 def driver_text(driver, name):
     """The text of `inline constexpr auto NAME = cp866("...")` in the driver,
     its string literals (adjacent ones joined) decoded."""
-    code = (source / driver).read_text(encoding="utf-8")
+    code = driver_code(driver)
     literal = r'"(?:[^"\\\n]|\\.)*"'
     pattern = rf"\bconstexpr\s+auto\s+{name}\s*=\s*cp866\(\s*((?:{literal}\s*)+)\)"
     found = re.findall(pattern, code)
