@@ -2,10 +2,11 @@
 # original:
 #   - the version at the top of debian/changelog is the project's VERSION;
 #   - the configure preset debian-flags holds Debian's build flags as
-#     DPKG_BUILDFLAGS gives them with the options of debian/rules: the C++
-#     flags with the preprocessor's appended, as debhelper passes them, and
-#     the linker's. The file-prefix map, which names the build's own folder,
-#     is the one flag the preset leaves out.
+#     DPKG_BUILDFLAGS gives them with the options that debian/rules exports
+#     to it (every DEB_..._MAINT_... variable: its hardening, and the flags
+#     it appends): the C++ flags with the preprocessor's appended, as
+#     debhelper passes them, and the linker's. The file-prefix map, which
+#     names the build's own folder, is the one flag the preset leaves out.
 file(STRINGS ${SOURCE_DIR}/debian/changelog top LIMIT_COUNT 1)
 if(NOT top MATCHES "^kvad-ekst \\(([^)]+)\\)")
   message(FATAL_ERROR "debian/changelog: no version in its first line: ${top}")
@@ -15,10 +16,15 @@ if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
                       "add a changelog entry (dch -v ${VERSION}) or mend project(VERSION)")
 endif()
 
-file(STRINGS ${SOURCE_DIR}/debian/rules options REGEX "^export DEB_BUILD_MAINT_OPTIONS")
-string(REGEX REPLACE "^export DEB_BUILD_MAINT_OPTIONS *= *" "" options "${options}")
+file(STRINGS ${SOURCE_DIR}/debian/rules exports REGEX "^export DEB_[A-Z_]*MAINT_[A-Z_]* *=")
+set(options "")
+foreach(line ${exports})
+  string(REGEX REPLACE "^export (DEB_[A-Z_]*) *= *(.*[^ ]) *$" "\\1=\\2" assignment "${line}")
+  list(APPEND options "${assignment}")
+endforeach()
+list(JOIN options " " options_text)
 function(debian_flags out name)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=${options} ${DPKG_BUILDFLAGS} --get ${name}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${options} ${DPKG_BUILDFLAGS} --get ${name}
                   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${DPKG_BUILDFLAGS} --get ${name} failed: ${status}")
@@ -45,7 +51,7 @@ foreach(i RANGE ${last})
       string(JSON copy GET "${presets}" configurePresets ${i} cacheVariables ${variable})
       if(NOT copy STREQUAL flags)
         message(FATAL_ERROR "The preset debian-flags sets ${variable} to \"${copy}\"; "
-                            "dpkg-buildflags with ${options} gives \"${flags}\"")
+                            "dpkg-buildflags with ${options_text} gives \"${flags}\"")
       endif()
     endwhile()
   endif()

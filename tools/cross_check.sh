@@ -194,6 +194,14 @@ case $mode in
 esac
 cmake --build "$build" "${build_targets[@]}" >"$build.build.log" 2>&1 || { tail -40 "$build.build.log"; exit 1; }
 built=$(date +%s)
+# What the programs load at their start: the C library alone, or what
+# tools/check_libraries.py allows for the reason it gives.
+if ! libraries=$(python3 "$root/tools/check_libraries.py" "$build/kvad/kvad$exe" "$build/ekst/ekst$exe"); then
+  echo "$target: the programs need more than the C library:"
+  echo "$libraries" | sed 's/^/  /'
+  exit 1
+fi
+echo "$target: the programs load $(echo "$libraries" | sed -n 's/^  \([^:]*\):.*/\1/p' | sort -u | tr '\n' ' ')(tools/check_libraries.py)"
 if [ "$mode" = --build-only ]; then
   echo "$target: built, not run (qemu-user cannot run its programs); build $((built - started)) s"
   exit 0

@@ -3,8 +3,9 @@
 # folders of different depth and at two different times, with the tests and
 # without them, and checks that the two .deb files are bit-identical; runs lintian on it (no error, no
 # warning); installs it with dpkg, runs kvad and ekst from PATH against the
-# golden files, checks that man finds both manual pages, and removes the
-# package again. Needs root for dpkg -i.
+# golden files, checks that man finds both manual pages and that the
+# programs load the C library alone (tools/check_libraries.py), and removes
+# the package again. Needs root for dpkg -i.
 #
 #   tools/package_check.sh
 set -euo pipefail
@@ -54,5 +55,7 @@ for program in kvad ekst; do
   fi
   man -w "$program" || failures=$((failures + 1))
 done
+# What the installed programs load at their start.
+python3 "$root/tools/check_libraries.py" "$(command -v kvad)" "$(command -v ekst)" || failures=$((failures + 1))
 dpkg -r "$package" >/dev/null
 [ "$failures" -eq 0 ]

@@ -1,8 +1,5 @@
 #include "error_report.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "arith_failure.h"
 #include "console.h"
 #include "program_end.h"
@@ -36,11 +33,14 @@ constexpr int data_format_code = 1200;
     case arith_failure::exp_range:
         error_report("EXP argument range ", 2103);
     }
-    std::abort();
+    // Not a failure of the enumeration: a corrupted value. Ends the program
+    // abnormally at once (as abort would, without binding it at every
+    // start).
+    __builtin_trap();
 }
 
 [[noreturn]] void data_format_error(const char* what, unsigned long column) {
     char message[256];
-    std::snprintf(message, sizeof message, "Data format: %s, at column %lu of the format text", what, column);
+    compose_data_format_message(message, sizeof message, what, column);
     error_report(message, data_format_code);
 }

@@ -1,5 +1,6 @@
 // The text of a run-time error report, shared by the reports on standard
-// output and the I/O error report on standard error.
+// output and the I/O error report on standard error. Each text is cut
+// where the buffer is full, and ends in a zero byte there.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +9,10 @@
 // `code`: a leading line end, the message, the code in five columns and a
 // location line. Returns the length of the report.
 std::size_t compose_report(char* out, std::size_t size, const char* message, int code);
+
+// Writes into `out` the message of a data-format error: what is wrong, and
+// the column of the format text where it was found. Returns its length.
+std::size_t compose_data_format_message(char* out, std::size_t size, const char* what, unsigned long column);
 
 // The report of a write to standard output that failed with `error`, an
 // errno value: "Device full" (code 1028) when `device_full`, which each

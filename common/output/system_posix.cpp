@@ -41,28 +41,23 @@ bool is_nonblocking(int handle) {
 }
 
 // Waits until `handle`, a descriptor in non-blocking mode that could take
-// no more bytes, can take some; returns 0, or the errno of a failed wait.
-// `fruitless` counts the waits since the last write that took a byte, an
-// interrupted poll among them; past fruitless_wait_limit the wait fails
-// with EAGAIN. A reader that has gone also ends the wait: the next write
-// then fails.
-int wait_until_writable(int handle, int& fruitless) {
+// no more bytes, can take some; returns 0, or the errno of a failed wait
+// (EINTR for one that was interrupted). A reader that has gone also ends
+// the wait: the next write then fails. Out of line: its poll record, whose
+// address the call takes, would otherwise give every write a stack check
+// under a stack protector.
+[[gnu::noinline]] int wait_until_writable(int handle) {
     pollfd descriptor{handle, POLLOUT, 0};
-    for (;;) {
-        if (++fruitless > fruitless_wait_limit)
-            return EAGAIN;
-        if (::poll(&descriptor, 1, -1) >= 0)
-            return 0;
-        if (errno != EINTR)
-            return errno;
-    }
+    return ::poll(&descriptor, 1, -1) >= 0 ? 0 : errno;
 }
 
 // Writes the n bytes to `handle`, resuming interrupted and partial writes
 // and waiting while a non-blocking descriptor is full; returns 0, or the
 // errno of the write that failed (ENOSPC for one that took no byte). On a
 // blocking descriptor EAGAIN is a failure like any other: a socket's send
-// timeout has passed.
+// timeout has passed. The waits since the last write that took a byte, an
+// interrupted one among them, are counted: past fruitless_wait_limit the
+// write fails with EAGAIN.
 int write_all(int handle, const char* bytes, std::size_t n) {
     int fruitless_waits = 0;
     while (n != 0) {
@@ -78,8 +73,15 @@ int write_all(int handle, const char* bytes, std::size_t n) {
             if (!is_nonblocking(handle))
                 return refused;
             // A non-blocking descriptor that is full for now: not a failure.
-            if (const int error = wait_until_writable(handle, fruitless_waits); error != 0)
-                return error;
+            for (;;) {
+                if (++fruitless_waits > fruitless_wait_limit)
+                    return EAGAIN;
+                const int error = wait_until_writable(handle);
+                if (error == 0)
+                    break;
+                if (error != EINTR)
+                    return error;
+            }
         } else {
             return written == 0 ? ENOSPC : errno;
         }

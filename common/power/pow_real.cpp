@@ -46,12 +46,24 @@ struct third_decides {
     static bool left(float) { return false; }
 };
 
+// pow_real's general path, out of line in each version (the fused one is
+// defined with the choice below). Inlined, its fast evaluation's result,
+// whose address goes to the rare path, would be a local of every call of
+// pow_real, the programs' own included: under a stack protector (Debian's
+// build flags) each call would then set and check a canary.
+template <bool Fused>
+float general_pow_real_out_of_line(float x, float y);
+template <>
+[[gnu::noinline]] float general_pow_real_out_of_line<false>(float x, float y) {
+    return general_pow_real<false>(x, y);
+}
+
 // Both paths in order, in one version and one form.
 template <bool Fused>
 [[gnu::always_inline]] inline float pow_real_version(float x, float y) {
     if (bits_of(y) == pow_third_y_bits) [[likely]]
         return third_power<Fused, third_to_pow_real>(x);
-    return general_pow_real<Fused>(x, y);
+    return general_pow_real_out_of_line<Fused>(x, y);
 }
 
 template <bool Fused>
@@ -65,6 +77,11 @@ template <bool Fused>
 
 #if POW_REAL_CHOSEN_AT_LOAD
 namespace {
+
+template <>
+[[gnu::noinline, gnu::target("fma")]] float general_pow_real_out_of_line<true>(float x, float y) {
+    return general_pow_real<true>(x, y);
+}
 
 float pow_real_plain(float x, float y) { return pow_real_version<false>(x, y); }
 [[gnu::target("fma")]] float pow_real_fused(float x, float y) { return pow_real_version<true>(x, y); }
