@@ -8,6 +8,7 @@
 #include "extended.h"
 #include "float_bits.h"
 #include "pow_int.h"
+#include "pow_tables.h"
 #include "studied_function.h"
 #include "third.h"
 
@@ -44,8 +45,9 @@ TEST_F(Arithmetic, FuncValues) { expect_func_values(); }
 
 TEST_F(Arithmetic, FuncWorkingValues) {
     // t2 of func: the single nearest 1/3, which lies above it, the tests'
-    // third.
-    EXPECT_EQ(bits_of(to_real(ext(1) / ext(3.0f))), 0x3EAAAAABu);
+    // third, and the exponent of the power's entry that func calls.
+    EXPECT_EQ(bits_of(func_exponent()), 0x3EAAAAABu);
+    EXPECT_EQ(bits_of(func_exponent()), pow_third_y_bits);
     const float x = real_from_bits(0x3F4CCCCD);
     const float t1 = pow_int(x, 2);
     EXPECT_EQ(bits_of(t1), 0x3F23D70Bu);

@@ -1,5 +1,6 @@
 // Checks pow_real(x, y) for y = the single nearest 1/3 (bits 3EAAAAAB, the
-// exponent of the test function) at every positive finite single x against
+// exponent of the test function), and pow_real_third(x), the entry of that
+// exponent that the test function calls, at every positive finite single x against
 // the exact reference, sharded over all cores, with both versions of its
 // fast path (with and without fused multiply-add). Prints how many bases
 // were checked and how many differed, and each base that the path at this
@@ -53,12 +54,14 @@ int main(int argc, char** argv) {
             const auto bits = static_cast<std::uint32_t>(first + i * step);
             const float x = real_from_bits(bits);
             const float got = pow_real(x, third);
+            const float entry = pow_real_third(x);
             const float plain = positive_power_plain(x, third).value;
             const float want = reference_power(x, third).value;
-            if ((bits_of(got) != bits_of(want) || bits_of(plain) != bits_of(want)) &&
+            if ((bits_of(got) != bits_of(want) || bits_of(entry) != bits_of(want) ||
+                 bits_of(plain) != bits_of(want)) &&
                 differed.fetch_add(1) < 20)
-                std::printf("differs: x=%08" PRIX32 " got %a want %a\n", bits, static_cast<double>(got),
-                            static_cast<double>(want));
+                std::printf("differs: x=%08" PRIX32 " got %a, %a by pow_real_third, want %a\n", bits,
+                            static_cast<double>(got), static_cast<double>(entry), static_cast<double>(want));
             if (!third_power_decides_plain(x))
                 std::printf("left to the general path, plain: x=%08" PRIX32 " (%u)\n", bits,
                             static_cast<unsigned>(++undecided_plain));

@@ -14,15 +14,18 @@
 namespace {
 
 // Checks the power that func forms at every abscissa in `xs`: t1 = x^2 to
-// the exponent third.
+// the exponent third, by pow_real and by the entry of that exponent, which
+// func calls.
 void expect_nearest_powers(const std::vector<float>& xs) {
     int differences = 0;
     for (const float x : xs) {
         const float t1 = pow_int(x, 2);
         const float got = pow_real(t1, third);
+        const float entry = pow_real_third(t1);
         const float want = t1 == 0 ? 0.0f : reference_power(t1, third).value;
-        if (bits_of(got) != bits_of(want) && ++differences <= 10)
-            ADD_FAILURE() << std::hexfloat << "x=" << x << " t1=" << t1 << " got " << got << " want " << want;
+        if ((bits_of(got) != bits_of(want) || bits_of(entry) != bits_of(want)) && ++differences <= 10)
+            ADD_FAILURE() << std::hexfloat << "x=" << x << " t1=" << t1 << " got " << got << " and " << entry
+                          << " want " << want;
     }
     EXPECT_EQ(differences, 0);
 }

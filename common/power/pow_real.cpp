@@ -85,6 +85,8 @@ template <>
 
 float pow_real_plain(float x, float y) { return pow_real_version<false>(x, y); }
 [[gnu::target("fma")]] float pow_real_fused(float x, float y) { return pow_real_version<true>(x, y); }
+float pow_real_third_plain(float x) { return third_power<false, third_to_pow_real>(x); }
+[[gnu::target("fma")]] float pow_real_third_fused(float x) { return third_power<true, third_to_pow_real>(x); }
 
 // Probes the processor.
 __attribute__((no_sanitize("address", "undefined"))) bool processor_has_fma() {
@@ -104,6 +106,12 @@ extern "C"
     return processor_has_fma() ? pow_real_fused : pow_real_plain;
 }
 float pow_real(float x, float y) __attribute__((ifunc("pow_real_choose_version")));
+// pow_real_third likewise.
+extern "C"
+    __attribute__((no_sanitize("address", "undefined"))) float (*pow_real_third_choose_version())(float) {
+    return processor_has_fma() ? pow_real_third_fused : pow_real_third_plain;
+}
+float pow_real_third(float x) __attribute__((ifunc("pow_real_third_choose_version")));
 
 bool fused_power_available() { return processor_has_fma(); }
 [[gnu::target("fma")]] power_result positive_power_fused(float x, float y) {
@@ -112,6 +120,7 @@ bool fused_power_available() { return processor_has_fma(); }
 [[gnu::target("fma")]] bool third_power_decides_fused(float x) { return third_power<true, third_decides>(x); }
 #else
 float pow_real(float x, float y) { return pow_real_version<false>(x, y); }
+float pow_real_third(float x) { return third_power<false, third_to_pow_real>(x); }
 bool fused_power_available() { return false; }
 power_result positive_power_fused(float x, float y) { return positive_power_version<false>(x, y); }
 bool third_power_decides_fused(float x) { return third_power<false, third_decides>(x); }

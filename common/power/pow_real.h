@@ -15,6 +15,13 @@
 // address in the global offset table, without a jump through the procedure
 // linkage table (GCC's attribute; Clang has none).
 #if POW_REAL_CHOSEN_AT_LOAD && !defined(__clang__)
-[[gnu::noplt]]
+#define POW_REAL_NOPLT [[gnu::noplt]]
+#else
+#define POW_REAL_NOPLT
 #endif
-float pow_real(float x, float y);
+POW_REAL_NOPLT float pow_real(float x, float y);
+
+// pow_real(x, y) at y = pow_third_y_bits (pow_tables.h), the test
+// function's exponent, for every x: the same single, or the same report,
+// without the test of y. Chosen at load as pow_real is.
+POW_REAL_NOPLT float pow_real_third(float x);
