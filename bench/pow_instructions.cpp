@@ -7,7 +7,9 @@
 //        bases (random positive finite bases at t2), pairs (random bases and
 //        exponents whose powers lie in the range of singles)
 //   VERSION: plain or fused (positive_power_plain or positive_power_fused),
-//            or pow_real (the version that the programs call)
+//            pow_real (the version of it chosen at load), or pow_real_third
+//            (the entry of the test function's exponent, which the programs
+//            call; the sets at t2 alone)
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -62,15 +64,18 @@ int main(int argc, char** argv) {
     const std::vector<pair> args = arguments(argv[1]);
     const std::string_view version = argv[2];
     const bool fused = version == "fused";
-    if (args.empty() || (fused && !fused_power_available()))
+    const bool third = version == "pow_real_third";
+    if (args.empty() || (fused && !fused_power_available()) ||
+        (third && std::string_view(argv[1]) == "pairs"))
         return 2;
     const long passes = std::strtol(argv[3], nullptr, 10);
     std::uint32_t sum = 0;  // of the results' bits, so that no call is left out
     for (long pass = 0; pass < passes; ++pass)
         for (const pair& p : args)
-            sum += bits_of(version == "pow_real" ? pow_real(p.x, p.y)
-                           : fused               ? positive_power_fused(p.x, p.y).value
-                                                 : positive_power_plain(p.x, p.y).value);
+            sum += bits_of(third                   ? pow_real_third(p.x)
+                           : version == "pow_real" ? pow_real(p.x, p.y)
+                           : fused                 ? positive_power_fused(p.x, p.y).value
+                                                   : positive_power_plain(p.x, p.y).value);
     std::printf("%zu\n", args.size());
     std::fprintf(stderr, "%08x\n", static_cast<unsigned>(sum));
     return 0;
