@@ -1,0 +1,1 @@
+// The section that explores the methods beyond the programs' fixed run.
