@@ -9,7 +9,9 @@
 #   long      minutes to hours on many cores: left out of CI, run by hand
 #             (ctest -L exhaustive, ctest -L differential);
 #   once      run once, in the native release build: the proofs and the
-#             build without the test packages.
+#             build without the test packages;
+#   page      the web page's tests (a wasm32 build), in the quick suite:
+#             to run them alone (ctest -L page).
 # A kind's own name is a label too, to run the kind alone (ctest -L slow).
 set(test_kind_slow slow thorough)
 set(test_kind_exhaustive exhaustive thorough long)
@@ -17,6 +19,7 @@ set(test_kind_differential differential thorough long)
 set(test_kind_proof proof thorough once)
 set(test_kind_setup setup thorough once)
 set(test_kind_fuzz fuzz thorough)
+set(test_kind_page page)
 
 # The labels of a kind, into `out`; no kind, no label: the quick suite.
 function(test_labels out kind)

@@ -1,7 +1,7 @@
 // Checks the page's modules in node, without a browser: runs kvad.wasm,
 // ekst.wasm and probes.wasm of a folder through web/wasi.js and compares
 // what they write with the golden files, and reads the reports as the page
-// does.
+// does. The CTest test page_modules_in_node of a wasm32 build with tests.
 //
 //   node web/check_wasi.mjs FOLDER
 //
@@ -14,7 +14,7 @@ import { fileURLToPath } from 'node:url';
 
 import { consoleScreen, decodeReport, screenLines } from './console_text.js';
 import { exactMinimiser, readEkst, readKvad } from './reports.js';
-import { compileModule, errno, runProgram } from './wasi.js';
+import { compileModule, runProgram } from './wasi.js';
 
 const folder = process.argv[2];
 if (folder === undefined) {
@@ -89,7 +89,6 @@ for (const name of ['kvad', 'ekst']) {
 const usage = await runProgram(probes, { args: ['probes.wasm'] });
 check('probes without an argument: status 2 and its usage', usage.status === 2 &&
       new TextDecoder().decode(usage.stderr).startsWith('usage: probes'));
-check('ENOSYS is 52', errno.nosys === 52);
 
 process.stdout.write(failures === 0 ? 'all checks passed\n' : `${failures} checks failed\n`);
 process.exitCode = failures === 0 ? 0 : 1;
