@@ -90,15 +90,17 @@ TEST_F(Arithmetic, PowInt) {
 }
 
 const power_case<float> pow_real_cases[] = {
-    {0.0f, 2.0f, 0x00000000},                                 // a zero base gives +0 for y > 0
-    {-0.0f, 0.5f, 0x00000000},    {0.0f, 0.0f, 0x3F800000},   // y = 0 gives 1 for every finite x
-    {-5.0f, 0.0f, 0x3F800000},    {-2.0f, 3.0f, 0xC1000000},  // a negative base to an integral power
-    {-2.0f, 2.0f, 0x40800000},    {-2.0f, -1.0f, 0xBF000000},
-    {-1.0f, 0x1p30f, 0x3F800000},  // large integral exponents are even
-    {4.0f, 0.5f, 0x40000000},     {64.0f, third, 0x40800000},
+    {0.0f, 2.0f, 0x00000000},                                     // a zero base gives +0 for y > 0
+    {-0.0f, 0.5f, 0x00000000},        {0.0f, 0.0f, 0x3F800000},   // y = 0 gives 1 for every finite x
+    {-5.0f, 0.0f, 0x3F800000},        {-2.0f, 3.0f, 0xC1000000},  // a negative base to an integral power
+    {-2.0f, 2.0f, 0x40800000},        {-2.0f, -1.0f, 0xBF000000},
+    {-1.0f, 0x1p30f, 0x3F800000},      // large integral exponents are even
+    {-1.0f, 0x1p23f + 1, 0xBF800000},  // odd below 2^24; not the programs': they raise no negative base
+    {-1.0f, 0x1p24f, 0x3F800000},     {-1.0f, 0x1p31f, 0x3F800000},
+    {4.0f, 0.5f, 0x40000000},         {64.0f, third, 0x40800000},
     {2.0f, -149.0f, 0x00000001},  // subnormal
     {2.0f, -150.0f, 0x00000000},  // half the smallest subnormal: a tie, to even
-    {2.0f, -151.0f, 0x00000000},  {2.0f, 127.0f, 0x7F000000},
+    {2.0f, -151.0f, 0x00000000},      {2.0f, 127.0f, 0x7F000000},
     {0.5f, 126.0f, 0x00800000},
 };
 

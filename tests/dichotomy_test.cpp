@@ -70,6 +70,30 @@ TEST(Dichotomy, OnePassAtLeast) {
     EXPECT_EQ(out, std::string(27, '+') + "\r\n");
 }
 
+TEST(Dichotomy, StopsOnceNoWiderThanEps) {
+    arith_init();
+    // f(x) = x on [0, 1], its smaller value sought: each pass keeps the left
+    // half, and a width equal to eps ends the search. The programs' widths
+    // never equal their eps, 1.0E-4.
+    struct stop {
+        float eps;
+        int passes;
+        float result;
+    };
+    const stop stops[] = {{0.5f, 1, 0.5f}, {0.25f, 2, 0.25f}, {0x1.fffffep-3f, 3, 0.125f}};
+    const int b = 1;
+    for (const auto& s : stops) {
+        int calls = 0;
+        float t = 0;
+        capture_console([&] {
+            t = dichotomy(counting_calls(calls, [](const float& x, const int&) { return x; }), zero, b, s.eps,
+                          minimum, b);
+        });
+        EXPECT_EQ(t, s.result) << s.eps;
+        EXPECT_EQ(calls, 2 * s.passes) << s.eps;
+    }
+}
+
 TEST(Dichotomy, DirectionZeroAlwaysKeepsTheLeftHalf) {
     arith_init();
     const int b = 1;

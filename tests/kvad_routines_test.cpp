@@ -101,6 +101,30 @@ TEST_F(KvadRoutines, SimpsonRule) {
         },
         s);
     EXPECT_EQ(calls, (std::vector<float>{0.666666687f, third, 0.0f}));
+    // Where it rounds: a panel sums 4 f(mid) + f(left) first, then f(right),
+    // and S * h is divided by 3 after the product. The programs' values
+    // give the same bytes either way; these do not.
+    struct rounding_case {
+        const char* what;
+        float b;
+        float f0, f1, f2;  // at 0, b / 2 and b
+        std::uint32_t s;
+    };
+    const rounding_case roundings[] = {
+        // 2^40 + 3 * 2^-24 is a tie in 64 bits, to 2^40 + 2^-22; the other
+        // order gives 3 * 2^-24 and 2^-24 (33800000).
+        {"the order of a panel's values", 2.0f, 0x3p-24f, 0x1p38f, -0x1p40f, 0x33AAAAAB},
+        // (S h) / 3 is exact in 64 bits, a tie of singles, to even; h / 3
+        // first rounds once more, and S (h / 3) lies above the tie (3F401C01).
+        {"S * h before the division by 3", 0x1.8008p-11f, 1024.5f, 1024.5f, 1024.5f, 0x3F401C00},
+    };
+    for (const auto& c : roundings) {
+        const auto by_abscissa = [&](const float& x, const int&) {
+            return x == 0.0f ? c.f0 : x == c.b ? c.f2 : c.f1;
+        };
+        simpson(zero, c.b, k, 2, by_abscissa, s);
+        EXPECT_EQ(bits_of(s), c.s) << c.what;
+    }
     for (const int n : {1, -1, -100}) {
         int count = 0;
         s = -1.0f;

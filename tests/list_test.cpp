@@ -65,6 +65,17 @@ TEST(ListWrite, RecordsOfEightyColumns) {
                   list_end();
               }),
               std::string(79, 'a') + "\r\n" + std::string(21, 'a') + "\r\n");
+    // A text of distinct bytes: the next record goes on where the last
+    // stopped. The programs' list-directed texts are shorter than a record.
+    std::string distinct;
+    for (int i = 0; i < 80; ++i)
+        distinct += static_cast<char>('!' + i);
+    EXPECT_EQ(capture_console([&] {
+                  list_begin();
+                  list_text(distinct.data(), distinct.size());
+                  list_end();
+              }),
+              distinct.substr(0, 79) + "\r\n" + distinct.substr(79) + "\r\n");
 
     // Four fixed-form reals fill a record; the fifth starts the next.
     const std::string one = "        1.0000000";

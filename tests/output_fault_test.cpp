@@ -131,6 +131,15 @@ const channel_fault faults[] = {
      -1,
      "",
      0},
+    // The waits are counted from the last write that took a byte: one byte
+    // a write, each refused a thousand times, makes ten thousand waits
+    // within a record's first eleven bytes, and still nothing is lost.
+    {"a non-blocking output taking one byte a write, each refused 1000 times",
+     {.stdout_nonblocking = true},
+     {"SHIM_MAX_BYTES=1", "SHIM_REFUSALS=1000"},
+     -1,
+     "",
+     0},
     // A connection whose reader closed it with bytes unread has been reset:
     // the write fails with ECONNRESET, which raises no signal.
     {"a reset connection", {.stdout_connection_reset = true}, {}, std::nullopt, io_report(ECONNRESET), 1},

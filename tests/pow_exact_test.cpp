@@ -62,6 +62,15 @@ const pair on_a_boundary[] = {
     {6561.0f * 0x1p-96f, 0.125f},            // 3 * 2^-12, from an eighth root
     {25.0f, -0.5f},                          // 1/5: near no boundary, though 25 is a square
     {0x1p-32f, 0.15625f},                    // 2^-5, from y = 5/32
+    // Near no boundary, but within 10^-13 below a power of two: an estimate
+    // a little off gives the reduction an n one too high, which it must take
+    // back. Not the programs'.
+    {0x1.2122f6p78f, -0x1.eb33aap0f},   // 2^-150 (1 - 4.8e-15): zero
+    {0x1.e9ce58p83f, -0x1.c97db6p0f},   // 2^-150 (1 - 5.1e-15)
+    {0x1.87b3d4p-91f, 0x1.a8d7bep0f},   // 2^-150 (1 - 1.4e-14), a base below 1
+    {0x1.ff6b68p119f, -0x1.40011ep0f},  // 2^-150 (1 - 6.6e-14)
+    {0x1.a4449p-100f, 0x1.44e22ap0f},   // 2^-126 (1 - 1.1e-15): the smallest normal
+    {0x1.99213ep73f, 0x1.5b772p0f},     // 2^100 (1 - 7.9e-16)
 };
 
 // The edges of the range: the largest single, overflow, the smallest

@@ -11,21 +11,32 @@
 // instantiated). The probes' section has the same states, and "off" before
 // the first request.
 //
+// Both programs load and run at the same time, each on its own: a module
+// that fails or never arrives stops only its own program. Every fetch has a
+// time limit (30 s, or timeout=SECONDS in the query), and a module that
+// does not arrive within it is named in a message.
+//
 // For tests, a query parameter puts another module of this folder in a
 // program's place, and kvad-arg, ekst-arg and probes-arg (one for each
 // argument) pass it arguments; show=probes shows the calls of f from the
-// start, and pass=N then shows ekst's passes up to the N-th:
+// start, pass=N then shows ekst's passes up to the N-th, zoom=bracket (or
+// zoom=nodes-K) zooms to the shown pass's bracket (or to [0, a] of kvad's
+// nodes for k = K), and phase=P shows kvad's calls of phase P:
 //
 //   ?kvad=failure_fixture.wasm&kvad-arg=divide_by_zero
-//   ?show=probes&pass=20
+//   ?show=probes&pass=20&zoom=bracket&phase=simpson-100
 
 import { consoleScreen, decodeReport, screenLines } from './console_text.js';
 import { KS, createCloseUp, createFigure, shortReal } from './figure.js';
-import { exactIntegral, exactMinimiser, readEkst, readKvad } from './reports.js';
+import { exactIntegral, exactMinimiser, f, readEkst, readKvad } from './reports.js';
 import { compileModule, runProgram } from './wasi.js';
 
 const PROGRAMS = ['kvad', 'ekst'];
 const $ = (id) => document.getElementById(id);
+
+// The page's classic script waits for this before it says that the
+// modules have not arrived.
+window.kvadEkstPageStarted = true;
 
 // Each program's section gets its parts from the page's template: NAME in
 // their texts and attributes becomes the program's name, and each
@@ -74,6 +85,13 @@ const modules = {};
 for (const name of [...PROGRAMS, 'probes'])
     modules[name] = { ...moduleFile(name), args: params.getAll(`${name}-arg`) };
 
+// The time limit of every fetch, in milliseconds.
+const TIMEOUT_MS = (() => {
+    const given = Number(params.get('timeout'));
+    return Number.isFinite(given) && given > 0 ? given * 1000 : 30000;
+})();
+const seconds = (ms) => `${Number((ms / 1000).toFixed(1))} s`;
+
 const hasWebAssembly = typeof WebAssembly === 'object' && typeof WebAssembly.compile === 'function';
 const hasDigest = Boolean(window.isSecureContext && window.crypto && window.crypto.subtle);
 
@@ -117,15 +135,24 @@ const compiled = new Map();
 function loadModule(file) {
     if (!compiled.has(file)) {
         const promise = (async () => {
-            let response;
+            // The limit covers the whole transfer: the answer and its body.
+            const abort = new AbortController();
+            const timer = setTimeout(() => abort.abort(), TIMEOUT_MS);
+            let bytes;
             try {
-                response = await fetch(file);
+                const response = await fetch(file, { signal: abort.signal });
+                if (!response.ok)
+                    throw new Error(`${file} could not be loaded: the server answered ${response.status} ${response.statusText}`);
+                bytes = await response.arrayBuffer();
             } catch (error) {
-                throw new Error(`${file} could not be loaded: ${error.message}`);
+                if (abort.signal.aborted)
+                    throw new Error(
+                        `${file} did not arrive within ${seconds(TIMEOUT_MS)}: the server is slow or does not answer. ` +
+                        'Its button tries again.');
+                throw error.message.startsWith(file) ? error : new Error(`${file} could not be loaded: ${error.message}`);
+            } finally {
+                clearTimeout(timer);
             }
-            if (!response.ok)
-                throw new Error(`${file} could not be loaded: the server answered ${response.status} ${response.statusText}`);
-            const bytes = await response.arrayBuffer();
             try {
                 return await compileModule(bytes);
             } catch (error) {
@@ -140,14 +167,16 @@ function loadModule(file) {
 
 // Runs a module, with `first` before the arguments of the query; its
 // failures to load or start become one Error with the reason.
-async function runModule(name, first = []) {
+async function runModule(name, first = [], loading = () => {}) {
     const { file, refused } = modules[name];
     const args = [...first, ...modules[name].args];
     if (refused)
         throw new Error(refused);
     if (!hasWebAssembly)
         throw new Error('This browser has no WebAssembly, so the programs cannot run here.');
+    loading(file);
     const module = await loadModule(file);
+    await nextFrame();
     try {
         return await runProgram(module, { args: [file, ...args] });
     } catch (error) {
@@ -162,12 +191,19 @@ const nextFrame = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 let golden = null;
 let goldenProblem = '';
+let goldenReady = null;  // loadGolden's promise: the runs wait for it only to compare
 
 async function loadGolden() {
+    let timer;
+    const late = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(`it did not arrive within ${seconds(TIMEOUT_MS)}`)), TIMEOUT_MS);
+    });
     try {
-        golden = (await import('./golden.js')).golden;
+        golden = (await Promise.race([import('./golden.js'), late])).golden;
     } catch (error) {
         goldenProblem = `The golden files' data (golden.js, which the build writes) could not be loaded: ${error.message}`;
+    } finally {
+        clearTimeout(timer);
     }
     for (const name of PROGRAMS) {
         const g = golden && golden[name];
@@ -232,13 +268,19 @@ function updateMinima() {
     const missing = [];
     for (const name of PROGRAMS) {
         const state = $(`${name}-section`).dataset.state;
+        if (state === 'error') {
+            missing.push(`${name}'s values are missing: it could not be run (its section says why)`);
+            continue;
+        }
         if (state !== 'done' && state !== 'failed')
             continue;
         const absent = KS.filter((k) => !results[name].some((r) => r.k === k && Number.isFinite(r.abscissa)));
         if (absent.length > 0)
-            missing.push(`${name}'s report gives no minimum for k = ${absent.join(', ')}`);
+            missing.push(`${name}'s values are missing for k = ${absent.join(', ')}: its report gives no minimum there`);
     }
-    showMessage($('minima-message'), missing.length > 0 ? `${missing.join('; ')}.` : '');
+    const text = missing.length > 0 ? `${missing.join('; ')}.` : '';
+    showMessage($('minima-message'), text);
+    showMessage($('plot-message'), text);
 }
 
 // --- A program's run ----------------------------------------------------
@@ -255,6 +297,7 @@ function resetSection(name) {
     $(`${name}-stderr`).replaceChildren();
     $(`${name}-stderr`).hidden = true;
     $(`${name}-download`).hidden = true;
+    $(`${name}-difference`).hidden = true;
     showMessage($(`${name}-message`), '');
 }
 
@@ -286,6 +329,7 @@ function offerDownload(name, bytes) {
 }
 
 async function compareWithGolden(name, bytes) {
+    await goldenReady;
     const match = $(`${name}-match`);
     const g = golden && golden[name];
     let digest = null;
@@ -318,8 +362,101 @@ async function compareWithGolden(name, bytes) {
     } else {
         match.textContent =
             `No match: ${numberFormat.format(bytes.length)} bytes against ${numberFormat.format(g.bytes)} ` +
-            `in ${g.file}; the first difference is at offset ${numberFormat.format(difference)}.`;
+            `in ${g.file}; the first difference is at byte offset ${numberFormat.format(difference)}.`;
+        showDifference(name, bytes, fromHex(g.hex), g.file, difference);
     }
+}
+
+// The first line where the run's report and the golden file differ, both
+// as a console shows them (code page 866 decoded, pages together).
+function showDifference(name, bytes, goldenBytes, goldenFile, offset) {
+    const ours = screenLines(consoleScreen(decodeReport(bytes)));
+    const theirs = screenLines(consoleScreen(decodeReport(goldenBytes)));
+    let line = 0;
+    while (line < ours.length && line < theirs.length && ours[line] === theirs[line])
+        ++line;
+    const box = $(`${name}-difference`);
+    const [intro, run, gold] = [$(`${name}-diff-intro`), $(`${name}-diff-run`), $(`${name}-diff-golden`)];
+    const absent = (count) => `(no line ${line + 1}: this text has ${count} lines)`;
+    if (line === ours.length && line === theirs.length) {
+        intro.textContent =
+            `A console shows the same lines for both; they differ in bytes that it does not show, first at ` +
+            `offset ${numberFormat.format(offset)}: ${hexByte(bytes[offset])} in the run, ` +
+            `${hexByte(goldenBytes[offset])} in ${goldenFile}.`;
+        run.textContent = '';
+        gold.textContent = '';
+        box.dataset.line = '';
+    } else {
+        const a = line < ours.length ? ours[line] : null;
+        const b = line < theirs.length ? theirs[line] : null;
+        let column = 0;
+        while (a !== null && b !== null && column < a.length && a[column] === b[column])
+            ++column;
+        intro.textContent =
+            `The first line that differs is line ${line + 1} of the report, as a console shows it` +
+            (a !== null && b !== null ? `, from column ${column + 1} on (marked):` : ':');
+        showLine(run, a, column, absent(ours.length));
+        showLine(gold, b, column, absent(theirs.length));
+        box.dataset.line = String(line + 1);
+    }
+    $(`${name}-diff-golden-label`).textContent = `as ${goldenFile} has it`;
+    box.hidden = false;
+    // Where the line is wider than its box, the marked part is scrolled into it.
+    for (const pre of [run, gold]) {
+        const mark = pre.querySelector('mark');
+        if (mark)
+            pre.scrollLeft = Math.max(0, mark.offsetLeft - pre.clientWidth / 2);
+    }
+}
+
+// One line of a difference: the same text, then the rest marked.
+function showLine(pre, text, column, missing) {
+    if (text === null) {
+        pre.textContent = missing;
+        return;
+    }
+    const mark = document.createElement('mark');
+    mark.textContent = text.slice(column);  // empty where the line ends first: the style says so
+    pre.replaceChildren(document.createTextNode(text.slice(0, column)), mark);
+}
+
+const hexByte = (b) => (b === undefined ? 'nothing (the end)' : `byte ${b.toString(16).padStart(2, '0')}`);
+
+// The line at the top: whether both reports match their golden files.
+function updateSummary() {
+    const summary = $('summary');
+    const parts = [];
+    let settled = true;
+    let allMatch = true;
+    for (const name of PROGRAMS) {
+        const state = $(`${name}-section`).dataset.state;
+        const match = $(`${name}-match`).dataset.match;
+        if (state === 'idle' || state === 'running') {
+            settled = false;
+            parts.push(`${name} is still running`);
+            allMatch = false;
+        } else if (state === 'error') {
+            parts.push(`${name} could not be run, so its report was not compared`);
+            allMatch = false;
+        } else if (match === 'yes') {
+            parts.push(`${name}'s report matches its golden file`);
+        } else if (match === 'no') {
+            parts.push(`${name}'s report does not match its golden file`);
+            allMatch = false;
+        } else {
+            parts.push(`${name}'s report could not be compared with its golden file`);
+            allMatch = false;
+        }
+    }
+    if (!settled && parts.every((p) => p.endsWith('still running'))) {
+        summary.hidden = true;
+        return;
+    }
+    summary.hidden = false;
+    summary.dataset.match = allMatch ? 'yes' : settled ? 'no' : 'unknown';
+    summary.textContent = allMatch
+        ? 'Both reports match their golden files.'
+        : `${parts.join('; ')}.`;
 }
 
 const running = {};
@@ -333,12 +470,14 @@ async function runSection(name) {
     button.disabled = true;
     resetSection(name);
     section.dataset.state = 'running';
-    $(`${name}-outcome`).textContent = 'running…';
-    await nextFrame();
+    $(`${name}-outcome`).textContent = 'loading…';
+    updateSummary();
     try {
         let run;
         try {
-            run = await runModule(name);
+            run = await runModule(name, [], (file) => {
+                $(`${name}-outcome`).textContent = `loading ${file}…`;
+            });
         } catch (error) {
             section.dataset.state = 'error';
             $(`${name}-outcome`).textContent = '';
@@ -387,6 +526,7 @@ async function runSection(name) {
         figure.setMinima(name, results[name]);
         closeUp.setMinima(name, results[name]);
         updateMinima();
+        updateSummary();
         button.disabled = false;
         running[name] = false;
     }
@@ -478,6 +618,8 @@ function showPass(pass) {
     }
     const xs = p.calls.map((c) => c.x);
     figure.setPass(currentPass, [Math.min(...xs), Math.max(...xs)]);
+    if ($('zoom').value === 'bracket')
+        applyZoom();
     $('ekst-pass-label').textContent =
         `Pass ${currentPass} of ${total}: k = ${p.k}, its pass ${p.ofK} of ${p.passesOfK}; ` +
         `f at x = ${p.calls.map((c) => shortReal(c.x)).join(' and ')}.`;
@@ -548,6 +690,32 @@ async function loadProbes() {
     showMessage($('probes-message'), notes.join(' '));
 }
 
+// The range that the picture shows: the whole of it, the bracket of ekst's
+// shown pass, or [0, a] of kvad's nodes for one k.
+function applyZoom() {
+    const zoom = $('zoom').value;
+    const p = probes.passes[currentPass - 1];
+    if (zoom === 'bracket' && p) {
+        const xs = p.calls.map((c) => c.x);
+        const [lo, hi] = [Math.min(...xs), Math.max(...xs)];
+        const margin = Math.max(hi - lo, 1e-7) * 0.6;
+        figure.setView(
+            { x: [lo - margin, hi + margin], k: p.k, what: `the bracket of ekst's pass ${currentPass} (k = ${p.k})` },
+            p.calls.map((c) => f(c.x, c.k)));
+        return;
+    }
+    const nodes = /^nodes-(\d+)$/.exec(zoom);
+    if (nodes) {
+        const k = Number(nodes[1]);
+        const xs = probes.kvad.filter((c) => c.k === k && c.phase !== 'grid').map((c) => c.x);
+        const kvad = results.kvad.find((r) => r.k === k);
+        const a = xs.length > 0 ? Math.max(...xs) : kvad ? kvad.abscissa : exactMinimiser(k);
+        figure.setView({ x: [-0.03 * a, 1.03 * a], k, what: `kvad's nodes for k = ${k}, on [0, a] with a = ${shortReal(a)}` });
+        return;
+    }
+    figure.setView(null);
+}
+
 async function toggleProbes() {
     const shown = $('probes-toggle').checked;
     $('probes-details').hidden = !shown;
@@ -566,10 +734,11 @@ async function start() {
         notes.push(
             'This page is not in a secure context, so the browser gives it no SHA-256 (crypto.subtle): the bytes ' +
             'are compared with the golden files one by one instead. Open it from http://127.0.0.1 or http://localhost.');
-    await loadGolden();
-    if (goldenProblem)
-        notes.push(goldenProblem);
-    showMessage($('page-message'), notes.join(' '));
+    showMessage($('page-notes'), notes.join(' '));
+    goldenReady = loadGolden().then(() => {
+        if (goldenProblem)
+            showMessage($('page-notes'), [...notes, goldenProblem].join(' '));
+    });
 
     for (const name of PROGRAMS) {
         const { file, refused } = modules[name];
@@ -583,17 +752,29 @@ async function start() {
     $('ekst-next-pass').addEventListener('click', () => showPass(currentPass + 1));
     $('ekst-all-passes').addEventListener('click', () => showPass(probes.passes.length));
     $('ekst-pass').addEventListener('input', (event) => showPass(Number(event.target.value)));
+    $('zoom').addEventListener('change', applyZoom);
+    $('kvad-phase').addEventListener('change', () => figure.setKvadPhase($('kvad-phase').value));
+    const phase = params.get('phase');
+    if (phase !== null && [...$('kvad-phase').options].some((o) => o.value === phase))
+        $('kvad-phase').value = phase;
+    figure.setKvadPhase($('kvad-phase').value);
     updateMinima();
     if (params.getAll('show').includes('probes'))
         $('probes-toggle').checked = true;
 
-    for (const name of PROGRAMS)
-        await runSection(name);
+    // Each program on its own: one that stalls or fails leaves the other.
+    await Promise.all(PROGRAMS.map((name) => runSection(name)));
+    $('page-loading').hidden = true;
     if ($('probes-toggle').checked) {
         await toggleProbes();
         const pass = Number(params.get('pass'));
         if (Number.isInteger(pass) && pass > 0)
             showPass(pass);
+        const zoom = params.get('zoom');
+        if (zoom !== null && [...$('zoom').options].some((o) => o.value === zoom)) {
+            $('zoom').value = zoom;
+            applyZoom();
+        }
     }
 }
 
