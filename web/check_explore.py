@@ -114,7 +114,9 @@ def main():
                 break
             except OSError:
                 time.sleep(0.1)
-        with tempfile.TemporaryDirectory() as profile:
+        # A profile of its own; the browser's helper processes may still be
+        # writing to it while it goes, so what is left is no failure.
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
             def load(fragment=""):
                 result = subprocess.run(browser_command(profile) + ["--virtual-time-budget=30000", "--dump-dom", base + fragment],
                                         capture_output=True, text=True, timeout=180)

@@ -209,11 +209,19 @@ class DevTools:
         return result["result"].get("value")
 
     def close(self):
-        self.process.terminate()
+        # Asked to close, the browser ends its helper processes too (no
+        # answer is awaited: it may close the socket first); it is ended if
+        # it has not gone within ten seconds.
+        try:
+            self.next_id += 1
+            self._send(json.dumps({"id": self.next_id, "method": "Browser.close", "params": {}}))
+        except OSError:
+            pass
         try:
             self.process.wait(timeout=10)
         except subprocess.TimeoutExpired:
             self.process.kill()
+            self.process.wait()
 
 
 # What the real-time checks read of the page, as JSON.
@@ -280,7 +288,9 @@ def main():
         return data.decode("cp866").replace("\r\n", "\n").removesuffix("\n").split("\n")
 
     try:
-        with tempfile.TemporaryDirectory() as profile:
+        # A profile of its own; the browser's helper processes may still be
+        # writing to it while it goes, so what is left is no failure.
+        with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
             def load(query="", url=None):
                 result = subprocess.run(browser_command(profile) + ["--virtual-time-budget=10000", "--dump-dom",
                                                                     url or base + query],
@@ -406,7 +416,9 @@ def main():
             50 ms until `until(state)` or `limit` seconds, and returns the
             states read and the seconds that the last took; `after(browser)`,
             if given, then looks further."""
-            with tempfile.TemporaryDirectory() as profile:
+            # A profile of its own; the browser's helper processes may still
+            # be writing to it while it goes, so what is left is no failure.
+            with tempfile.TemporaryDirectory(ignore_cleanup_errors=True) as profile:
                 try:
                     browser = DevTools(profile)
                 except (RuntimeError, OSError) as error:
