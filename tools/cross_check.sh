@@ -149,7 +149,21 @@ case $toolchain in
     # messages and a second configuration pass in the background: done here
     # and waited for, before any program of the build runs.
     "$(command -v wine || echo /usr/lib/wine/wine64)" wineboot --init >/dev/null 2>&1 || true
-    "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
+    wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    "$wineserver" -w
+    # One wine server for every run of the check, from the first to the
+    # last. A server that ends with the prefix's last process (as Debian's
+    # wrapper starts it, -p0) closes its socket while the next run may be
+    # connecting, and that run is reset before its program starts. This one
+    # persists (-p, after the wrapper's -p0) and is ended, with every process
+    # of the prefix, however the check ends.
+    "$wineserver" -p
+    trap '"$wineserver" -k 2>/dev/null || true' EXIT
+    trap 'exit 130' INT TERM HUP
+    # The prefix's background processes start with the server's first
+    # program: started here, with no descriptor of a run (a pipe that they
+    # held open would keep that run's reader waiting for its end).
+    "$(command -v wine || echo /usr/lib/wine/wine64)" wineboot >/dev/null 2>&1 </dev/null || true
     ;;
   wasm32)
     # WebAssembly modules, run by the toolchain's runner under Node's WASI.
@@ -296,8 +310,9 @@ elif [ "$mode" = --exhaustive ]; then
 fi
 finished=$(date +%s)
 if [ -n "$wine" ]; then
-  # wine's processes end before the display does.
-  "$(command -v wineserver || echo /usr/lib/wine/wineserver)" -w
+  # The server and wine's processes end before the display does.
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w
 fi
 
 echo "$target: programs, $cases failure cases and the power's sample compared, $failures differences;" \
