@@ -22,6 +22,7 @@
 // Parameters in the address: #k=2&n=100&m=100&eps=1.0E-4 (any of them; the
 // rest keep the programs' values).
 
+import { shortReal as fewestDigits, titleAndDesc } from './figure.js';
 import { compileModule, runProgram } from './wasi.js';
 
 const SVG = 'http://www.w3.org/2000/svg';
@@ -57,15 +58,8 @@ function singleBits(x) {
 
 const minus = (text) => text.replace(/^-/, '−').replace('e-', 'e−');
 
-// A single with the fewest digits that give it back.
-function shortReal(x) {
-    for (let digits = 1; digits <= 9; ++digits) {
-        const text = x.toPrecision(digits);
-        if (Math.fround(Number(text)) === x)
-            return minus(String(Number(text)));
-    }
-    return minus(String(x));
-}
+// A single with the fewest digits that give it back, with a true minus.
+const shortReal = (x) => minus(fewestDigits(x));
 
 const exact = (x) => minus(String(Number(x.toPrecision(10))));
 const small = (x) => (x === 0 ? '0' : minus(x.toExponential(2)));
@@ -227,11 +221,6 @@ function legend(svg, x, y, items) {
             element('circle', { cx: x + 13, cy, r: 4, fill: colour }, g);
         element('text', { x: x + 32, y: cy + 4, fill: COLOURS.ink }, g, text);
     });
-}
-
-function titleAndDesc(svg, title, desc) {
-    svg.prepend(element('title', { id: `${svg.id}-title` }, null, title), element('desc', { id: `${svg.id}-desc` }, null, desc));
-    svg.setAttribute('aria-labelledby', `${svg.id}-title ${svg.id}-desc`);
 }
 
 // The plot's size in the units of its viewBox: the width that it is shown

@@ -42,6 +42,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "decimal.h"
 #include "dichotomy.h"
 #include "extended.h"
 #include "float_bits.h"
@@ -310,14 +311,10 @@ inline void put_field(explore_output& out, const char* name, long n) {
         out.put('-');
         n = -n;
     }
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    while (count != 0)
-        out.put(digits[--count]);
+    char digits[20];
+    for (const char* d = integer_digits_before(digits + sizeof digits, static_cast<std::uint64_t>(n));
+         d != digits + sizeof digits; ++d)
+        out.put(*d);
 }
 
 // The result of a method beside its exact value: " x=S exact=D error=D".

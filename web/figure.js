@@ -47,11 +47,13 @@ function title(parent, text) {
 
 // The <title> and <desc> of an <svg>, first among its children, with ids
 // for aria-labelledby and aria-describedby; returns the <desc>.
-function titleAndDesc(svg, titleText, descText) {
+export function titleAndDesc(svg, titleText, descText) {
     const id = svg.id || 'svg';
-    element('title', { id: `${id}-title` }, svg).textContent = titleText;
-    const desc = element('desc', { id: `${id}-desc` }, svg);
+    const titleElement = element('title', { id: `${id}-title` });
+    titleElement.textContent = titleText;
+    const desc = element('desc', { id: `${id}-desc` });
     desc.textContent = descText;
+    svg.prepend(titleElement, desc);
     svg.setAttribute('aria-labelledby', `${id}-title`);
     svg.setAttribute('aria-describedby', `${id}-desc`);
     return desc;

@@ -1,6 +1,19 @@
 // The decimal digit string of a single-precision value, shared by the
-// formatted (F) and the list-directed editing of reals.
+// formatted (F) and the list-directed editing of reals; and the digits of
+// an integer, shared by the I editing and the reports.
 #pragma once
+
+#include <cstdint>
+
+// The decimal digits of `magnitude`, most significant first, written just
+// before `end` (at most 20 of them); returns where the first stands.
+inline char* integer_digits_before(char* end, std::uint64_t magnitude) {
+    do {
+        *--end = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return end;
+}
 
 struct decimal_digits {
     // D1 D2 ... as the characters '0'..'9'. A single has at most 112

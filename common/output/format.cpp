@@ -167,12 +167,8 @@ void edit_integer(const descriptor& d, item v) {
     if (value == INT_MIN)
         fault("the integer -2147483648 has no form under I");
     char digits[10];
-    int count = 0;
-    unsigned magnitude = static_cast<unsigned>(value < 0 ? -value : value);
-    do {
-        digits[9 - count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    const char* first = integer_digits_before(digits + 10, static_cast<unsigned>(value < 0 ? -value : value));
+    const int count = static_cast<int>(digits + 10 - first);
     const int needed = (value < 0 ? 1 : 0) + count;
     if (needed > w) {
         put_asterisks(w);
@@ -181,7 +177,7 @@ void edit_integer(const descriptor& d, item v) {
     rec_blanks(static_cast<std::size_t>(w - needed));
     if (value < 0)
         rec_put("-", 1);
-    rec_put(digits + 10 - count, static_cast<std::size_t>(count));
+    rec_put(first, static_cast<std::size_t>(count));
 }
 
 void put_not_finite(float x, int w) {

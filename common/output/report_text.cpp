@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "decimal.h"
+
 namespace {
 
 // Text into a buffer of `size` bytes (at least one), cut where it is full;
@@ -21,14 +23,10 @@ public:
     // right-aligned in `width` columns at least.
     text_into& put_integer(std::int64_t value, int width = 0) {
         char digits[24];
-        char* first = digits + sizeof digits;
-        *--first = '\0';
-        std::uint64_t magnitude =
-            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-        do {
-            *--first = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
+        digits[sizeof digits - 1] = '\0';
+        char* first = integer_digits_before(
+            digits + sizeof digits - 1,
+            value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value));
         if (value < 0)
             *--first = '-';
         for (int pad = width - static_cast<int>(digits + sizeof digits - 1 - first); pad > 0; --pad)
